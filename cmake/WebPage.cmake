@@ -34,9 +34,13 @@ if(NOT EXISTS "$ENV{EM_CLOSURE_COMPILER}")
         "run npm ci --prefix scripts/closure, or bash scripts/package.sh web")
 endif()
 
-set_target_properties(wibble PROPERTIES SUFFIX .html LINK_DEPENDS ${shell})
+# What the page does when the browser gives back a lost WebGL context is
+# compiled with the runtime, whose names Closure renames.
+set(restore_context ${PROJECT_SOURCE_DIR}/platform/web/restore-context.js)
+set_target_properties(wibble PROPERTIES SUFFIX .html LINK_DEPENDS "${shell};${restore_context}")
 target_link_options(wibble PRIVATE
     --shell-file ${shell}
+    --post-js ${restore_context}
     -sSINGLE_FILE=1
     --closure 1
     # Only what the page uses: a browser's window, not Node.js nor a worker;

@@ -1,7 +1,8 @@
 // The web page that scripts/package.sh writes: its weight, and opened from
 // disk in each browser engine, its trace, its canvas against the test's own
-// projection, a resize and a click, its icon and description; and what it says
-// where the browser gives it no WebGL or no WebAssembly.
+// projection, a resize and a click, a lost WebGL context, its icon and
+// description; and what it says where the browser gives it no WebGL or no
+// WebAssembly.
 #include "tests/e2e/Picture.h"
 #include "tests/support/Expected.h"
 #include "tests/support/ReleaseFiles.h"
@@ -62,9 +63,16 @@ class WebPage : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { SKIP_WHEN_UNAVAILABLE(pageUnavailable()); }
 
+    // Opens the page, and from then on collects in the page the errors that
+    // no handler of its own quieted, as only one of the drivers tells them.
     void open(Without without = Without::Nothing) {
         browser.emplace(GetParam(), without);
         browser->open(pageUrl());
+        browser->run(R"(window.uncaughtErrors = [];
+            const collect = what => event => event.defaultPrevented ||
+                uncaughtErrors.push(String(event[what]));
+            addEventListener('error', collect('message'));
+            addEventListener('unhandledrejection', collect('reason'));)");
     }
 
     // The text of the element `id` once `ready` (a script expression on it) holds.
@@ -108,8 +116,39 @@ protected:
         return pictureFaults(browser->screenshot(x, y, width, height), width, height, degrees);
     }
 
-    // No uncaught exception reached the console, where the driver can tell.
+    // Runs `code` as a script of the page's own: Firefox runs the driver's
+    // scripts apart from the page's, where its variables cannot be set.
+    void runAsPage(const std::string& code) {
+        browser->run("const script = document.createElement('script'); script.textContent = " +
+                     nlohmann::json(code).dump() + "; document.body.appendChild(script);");
+    }
+
+    // The window's canvas made `size` x `size / 2` CSS pixels, as its grip does.
+    void resizeWindow(int size) {
+        const std::string width = std::to_string(size), height = std::to_string(size / 2);
+        browser->run("const area = document.getElementById('window').style;"
+                     "area.width = '" +
+                     width + "px'; area.height = '" + height + "px';");
+    }
+
+    // WEBGL_lose_context loses the canvas's context or restores it (`change`),
+    // as it lets a page test; what the page made of the event, once handled.
+    std::string changeContext(const std::string& change) {
+        return browser->run("const change = '" + change + R"(';
+            const canvas = document.getElementById('canvas');
+            window.loser = window.loser || canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+            const heard = new Promise(resolve => canvas.addEventListener(
+                change === 'lose' ? 'webglcontextlost' : 'webglcontextrestored',
+                event => setTimeout(() => resolve(event.defaultPrevented ? 'cancelled' : 'heard')),
+                {once: true}));
+            loser[change + 'Context']();
+            return await Promise.race([heard,
+                new Promise(resolve => setTimeout(() => resolve('not heard'), 10000))]);)");
+    }
+
+    // No uncaught exception reached the page, nor the console where the driver tells it.
     void expectNoUncaughtException() {
+        EXPECT_EQ(browser->run("return uncaughtErrors.join('\\n');"), "");
         if (const auto uncaught = browser->uncaughtExceptions()) {
             EXPECT_EQ(*uncaught, std::vector<std::string>{});
         }
@@ -132,6 +171,42 @@ TEST_P(WebPage, ShowsTheTraceAndTheTurnedLatticeStretchedOverTheCanvas) {
     browser->drag(x + size - 7, y + size + 7, x + 480 - 7, y + 200 + 7);
     EXPECT_EQ(shownTrace(2), expected::traceOfFrames(2));
     EXPECT_EQ(pictureFaultsOfCanvas(480, 200), "");
+    expectNoUncaughtException();
+}
+
+// A lost context given back is drawn on again, once and exactly, with a
+// resize made while it was lost; the program goes on rather than starting
+// again. Where it stays lost, the page says so once it has been in view as
+// long as it waits (here no time at all), and the words go when it is back.
+TEST_P(WebPage, DrawsAgainWhenItsLostContextIsGivenBackAndSaysWhenItIsNot) {
+    open();
+    shownTrace(1);
+    EXPECT_EQ(changeContext("lose"), "cancelled");
+    resizeWindow(480);
+    settle();
+    EXPECT_EQ(shownTrace(1), expected::traceOfFrames(1));
+    EXPECT_EQ(changeContext("restore"), "heard");
+    EXPECT_EQ(shownTrace(2), expected::traceOfFrames(2));
+    EXPECT_EQ(pictureFaultsOfCanvas(480, 240), "");
+    resizeWindow(300);
+    EXPECT_EQ(shownTrace(3), expected::traceOfFrames(3));
+    EXPECT_EQ(pictureFaultsOfCanvas(300, 150), "");
+
+    const auto hidden = [](const std::string& value) {
+        return "Object.defineProperty(document, 'hidden', {configurable: true, value: " + value +
+               "}); document.dispatchEvent(new Event('visibilitychange'));";
+    };
+    runAsPage("restoreWait = 0;" + hidden("true"));
+    EXPECT_EQ(changeContext("lose"), "cancelled");
+    settle();
+    EXPECT_EQ(browser->run("return document.getElementById('problem').hidden;"), "true");
+    runAsPage(hidden("false"));
+    EXPECT_NE(textWhen("problem", "!element.hidden").find("not given it back"), std::string::npos);
+    EXPECT_EQ(browser->run("return document.getElementById('reload').hidden;"), "false");
+    EXPECT_EQ(changeContext("restore"), "heard");
+    EXPECT_EQ(shownTrace(4), expected::traceOfFrames(4));
+    EXPECT_EQ(browser->run("return document.getElementById('problem').hidden;"), "true");
+    EXPECT_EQ(pictureFaultsOfCanvas(300, 150), "");
     expectNoUncaughtException();
 }
 
