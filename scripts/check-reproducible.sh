@@ -2,7 +2,11 @@
 # Builds the packages of the last commit a second time, in a clone in another
 # folder, and compares them byte for byte with those in dist/ (written by
 # scripts/package.sh from the same commit): names each package that differs,
-# or that only one of the two builds has, and fails if any does.
+# or that only one of the two builds has, and fails if any does. The Debian
+# packages are built again from the source package, each in another clean
+# chroot unpacked from the same one (the same state of the archive); their
+# .buildinfo files, which record when and where they were built, differ by
+# nature and are left out, as is SHA256SUMS, which lists them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f dist/SHA256SUMS ] || scripts/package.sh >/dev/null
@@ -10,7 +14,9 @@ mkdir -p build
 second=$(mktemp -d "$PWD/build/second-build-XXXXXX")
 trap 'rm -rf "$second"' EXIT
 git clone -q "$PWD" "$second/wibble"
-if ! (cd "$second/wibble" && scripts/package.sh >"$second/package.log" 2>&1); then
+chroots=$PWD/build/sbuild
+if ! (cd "$second/wibble" && WIBBLE_SBUILD_CHROOTS=$chroots scripts/package.sh \
+    >"$second/package.log" 2>&1); then
     cat "$second/package.log" >&2
     exit 1
 fi
@@ -18,7 +24,7 @@ fi
 status=0
 # Every file either build wrote: one that only one of them has was not built
 # by the other.
-names=$( (ls "$second/wibble/dist" && ls dist) | sort -u)
+names=$( (ls "$second/wibble/dist" && ls dist) | grep -v -e '\.buildinfo$' -e '^SHA256SUMS$' | sort -u)
 while read -r name; do
     if [ ! -f "dist/$name" ]; then
         echo "reproducible: $name is missing from dist/, which the second build wrote" >&2

@@ -15,13 +15,7 @@ mkdir -p build
 root=$(mktemp -d "$PWD/build/fresh-$suite-XXXXXX")
 
 remove_root() {
-    # What the command left running holds on to the mounts.
-    for process in /proc/[0-9]*; do
-        if [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ]; then
-            kill -KILL "${process#/proc/}" 2>/dev/null || true
-        fi
-    done
-    for mounted in sys dev proc; do
+    for mounted in sys dev; do
         if mountpoint -q "$root/$mounted"; then
             umount -R "$root/$mounted" 2>/dev/null || umount -R -l "$root/$mounted"
         fi
@@ -34,7 +28,6 @@ trap remove_root EXIT
 scripts/debian-root.sh "$suite" "$root"
 clone="/root/wibble clone"
 git clone -q "$PWD" "$root$clone"
-mount -t proc proc "$root/proc"
 for tree in dev sys; do
     mount --rbind "/$tree" "$root/$tree"
     mount --make-rslave "$root/$tree"
@@ -43,6 +36,14 @@ echo "in-fresh-debian: $* in Debian $suite ($(cat "$root/etc/debian_version"))"
 environment=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
 authorities=/usr/local/share/ca-certificates/this-machine.crt
 [ ! -f "$root$authorities" ] || environment+=(NODE_EXTRA_CA_CERTS="$authorities")
-# The shell in the root expands its arguments, not this one.
+# The root is entered as container tools enter theirs: by pivot_root in a
+# mount namespace of its own, not by chroot, in whose roots the kernel refuses
+# the user namespaces that sbuild's unshare mode makes; and in a PID namespace
+# of its own with its own /proc, so that what the command leaves running ends
+# with it. The shells expand their arguments, not this one.
 # shellcheck disable=SC2016
-env -i "${environment[@]}" chroot "$root" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+enter='mount --bind "$0" "$0" && cd "$0" && mkdir -p .host && pivot_root . .host &&
+    mount -t proc proc /proc && umount --lazy /.host && rmdir /.host && exec "$@"'
+# shellcheck disable=SC2016
+env -i "${environment[@]}" unshare --mount --propagation private --pid --fork --kill-child \
+    /bin/bash -c "$enter" "$root" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the release packages into dist/: the Debian package for this machine
-# (deb) and for arm64, armhf and i386 (named so), the Windows zip and installer
+# Builds the release packages into dist/: Debian's source package and, built
+# from it by sbuild in clean chroots, the Debian package for this machine (deb)
+# and for arm64, armhf and i386 (named so), each with its -dbgsym package and
+# .buildinfo (scripts/debian-packages.sh); the Windows zip and installer
 # (windows), the web page (web) and the source tarball (source, from a git
-# checkout); all of them, or those named, installing
-# only what those need. Where the Debian release cannot give freeglut's source
+# checkout); all of them, or those named, installing only what those need. Where the Debian release cannot give freeglut's source
 # for Windows, the zip and the installer are left out with a word why, and the
 # others are built. dist/ then holds these files alone, with SHA256SUMS, and
 # BUILT-FROM, which names the source they were built from
@@ -48,7 +49,7 @@ umask 022
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && $in_git; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || { echo "package: git cannot date the last commit" >&2; exit 1; }
 elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l platform/debian/changelog -S Timestamp) ||
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l debian/changelog -S Timestamp) ||
         { echo "package: dpkg-parsechangelog cannot date the changelog" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
@@ -61,30 +62,33 @@ pack() {
     find "$build/cpack" -maxdepth 1 -type f -exec cp {} dist/ \; -exec basename {} \;
 }
 
-# A Debian package from a preset, built with Debian's hardening flags for the
-# architecture, as Debian builds its own packages.
-debian_package() {
-    local preset=$1 architecture=$2
-    local flags=(env DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_HOST_ARCH="$architecture"
-        dpkg-buildflags --get) cppflags cxxflags ldflags
-    # A package built without them would pass for one built with them.
-    if ! cppflags=$("${flags[@]}" CPPFLAGS) || ! cxxflags=$("${flags[@]}" CXXFLAGS) ||
-        ! ldflags=$("${flags[@]}" LDFLAGS); then
-        echo "package: dpkg-buildflags cannot give the flags for $architecture" >&2
-        exit 1
+# Debian's source package of the tree that BUILT-FROM names, and the binary
+# packages of the architectures asked for, built from it by sbuild.
+debian=()
+for kind in "$@"; do
+    case $kind in
+    deb) debian+=("$host") ;;
+    arm64 | armhf | i386) debian+=("$kind") ;;
+    esac
+done
+if [ ${#debian[@]} -gt 0 ]; then
+    source_tree=build/debian-source/wibble
+    rm -rf build/debian-source
+    mkdir -p "$source_tree"
+    if $in_git; then
+        git archive "$source_id" | tar -x -C "$source_tree" ||
+            { echo "package: git cannot export the source $source_id" >&2; exit 1; }
+    else
+        # Unpacked from the source tarball: its files, and none that builds wrote.
+        tar --exclude=./build --exclude=./dist --exclude=./out --exclude=./Testing \
+            --exclude=node_modules -cf - . | tar -x -C "$source_tree"
     fi
-    cmake --preset "$preset" >/dev/null \
-        -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-    cmake --build --preset "$preset" -j "$(nproc)"
-    # dpkg-shlibdeps looks for the architecture's libraries.
-    DEB_HOST_ARCH=$architecture pack "build/$preset"
-}
+    scripts/debian-packages.sh "$source_tree" dist "${debian[@]}"
+fi
 
 for kind in "$@"; do
     case $kind in
-    deb) debian_package package "$host" ;;
-    # Cross-built: each preset is named after its architecture.
-    arm64 | armhf | i386) debian_package "$kind" "$kind" ;;
+    deb | arm64 | armhf | i386) ;;
     windows)
         status=0
         scripts/freeglut-windows.sh || status=$?

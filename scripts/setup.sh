@@ -11,11 +11,10 @@
 #             validators, gio, and MinGW-w64's binutils to read the Windows
 #             program's imports and resources), and the cross compilers and
 #             GoogleTest of every architecture the unit tests are built for
-#   package-deb      building the Debian package for this machine, its icon
-#                    drawn by librsvg
-#   package-arm64    building the arm64 Debian package: the aarch64 cross
-#   package-armhf    compiler and arm64's libraries; likewise armhf's and
-#   package-i386     i386's
+#   package-deb      building the Debian packages for this machine, and for
+#   package-arm64    arm64, armhf and i386: sbuild and mmdebstrap, which
+#   package-armhf    install what the build needs in a chroot of their own
+#   package-i386
 #   package-windows  building the Windows zip and installer: MinGW-w64, NSIS,
 #                    icoutils for the icon, python3-debian for the notices
 #   package-web      building the web page: Emscripten, Node.js and npm for
@@ -46,15 +45,6 @@ for group in "$@"; do
     fi
 done
 
-# The GNU system type of a Debian architecture, which names its cross compiler.
-triplet() {
-    case $1 in
-    arm64) echo aarch64-linux-gnu ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    i386) echo i686-linux-gnu ;;
-    esac
-}
-
 packages=()
 for group in "${groups[@]}"; do
     case $group in
@@ -76,12 +66,11 @@ for group in "${groups[@]}"; do
         # shellcheck source=/dev/null
         [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 12 ] || packages+=(libgtest-dev:riscv64)
         ;;
-    # Every package kind dates its files by the last commit (git).
-    package-deb) packages+=(git dpkg-dev file librsvg2-bin) ;;
-    package-arm64 | package-armhf | package-i386)
-        architecture=${group#package-}
-        packages+=(git dpkg-dev file librsvg2-bin "g++-$(triplet "$architecture")"
-            "freeglut3-dev:$architecture" "libgl-dev:$architecture")
+    # Every package kind dates its files by the last commit (git). The
+    # Debian packages are built by sbuild, in chroots that mmdebstrap makes,
+    # whose users newuidmap maps (uidmap).
+    package-deb | package-arm64 | package-armhf | package-i386)
+        packages+=(git dpkg-dev sbuild mmdebstrap uidmap)
         ;;
     package-windows)
         packages+=(git dpkg-dev strip-nondeterminism g++-mingw-w64-x86-64 librsvg2-bin icoutils nsis

@@ -38,8 +38,11 @@ public:
     std::string fileName() const {
         return std::string("wibble_" WIBBLE_VERSION "_") + architecture + ".deb";
     }
-    // Where scripts/package.sh writes it.
+    // Where scripts/package.sh writes it, and its debug symbols.
     std::string path() const { return WIBBLE_DIST + fileName(); }
+    std::string debugSymbolsPath() const {
+        return std::string(WIBBLE_DIST "wibble-dbgsym_" WIBBLE_VERSION "_") + architecture + ".deb";
+    }
 
     std::string unavailable() const override {
         return releaseFileUnavailable(fileName(), emulator ? architecture : "deb");
@@ -141,21 +144,32 @@ TEST_P(DebianPackages, HoldTheProgramItsManualAndItsDocuments) {
     }
 }
 
-TEST_P(DebianPackages, PassLintian) {
-    const CommandResult lintian =
-        runCommand({"lintian", "--info", "--pedantic", GetParam()->path()});
+// Not a word from lintian on `files`, even a pedantic one; only the notice
+// that it gives whoever runs it as root.
+void expectLintianSilentOn(const std::vector<std::string>& files) {
+    std::vector<std::string> command{"lintian", "--info", "--pedantic"};
+    command.insert(command.end(), files.begin(), files.end());
+    const CommandResult lintian = runCommand(command);
     EXPECT_EQ(lintian.status, 0) << lintian.output;
-    // Not a word on the package, even a pedantic one; only the notice that
-    // lintian gives whoever runs it as root.
     EXPECT_EQ(std::regex_replace(lintian.output,
                                  std::regex("running with root privileges is not recommended!\n"),
                                  ""),
               "");
 }
 
+TEST_P(DebianPackages, AndTheirDebugSymbolsPassLintian) {
+    expectLintianSilentOn({GetParam()->path(), GetParam()->debugSymbolsPath()});
+}
+
+TEST(DebianSourcePackage, PassesLintian) {
+    const std::string dsc = "wibble_" WIBBLE_VERSION ".dsc";
+    SKIP_WHEN_UNAVAILABLE(releaseFileUnavailable(dsc, "deb"));
+    expectLintianSilentOn({WIBBLE_DIST + dsc});
+}
+
 // The day of the changelog's newest entry, as AppStream writes dates.
 std::string releaseDate() {
-    const std::string changelog = WIBBLE_SOURCE_DIR "/platform/debian/changelog";
+    const std::string changelog = WIBBLE_SOURCE_DIR "/debian/changelog";
     const CommandResult changed =
         runCommand({"dpkg-parsechangelog", "-S", "Date", "-l", changelog});
     EXPECT_EQ(changed.status, 0) << changed.output;

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds Debian's source package (a .dsc and its tarball) of the clean source
+# tree in SOURCE, then from it, with sbuild in a clean chroot of this
+# machine's Debian release, the binary package of each ARCH with its -dbgsym
+# package and .buildinfo: natively for this machine's architecture,
+# cross-built (--host) for the others. Writes them all into OUT.
+#
+#   scripts/debian-packages.sh SOURCE OUT ARCH...
+#
+# sbuild runs in its unshare mode: the chroot's root is a subordinate id of
+# the caller's, who needs some (/etc/subuid, /etc/subgid; as root, this
+# script adds them, saying so first). The chroot is made once by mmdebstrap
+# and kept as SUITE-ARCH.tar in WIBBLE_SBUILD_CHROOTS (build/sbuild), from
+# which every build unpacks a fresh one.
+set -euo pipefail
+[ $# -ge 3 ] || { echo "usage: scripts/debian-packages.sh SOURCE OUT ARCH..." >&2; exit 2; }
+source=$(realpath "$1")
+out=$(realpath "$2")
+shift 2
+cd "$(dirname "$0")/.."
+chroots=$(realpath -m "${WIBBLE_SBUILD_CHROOTS:-build/sbuild}")
+host=$(dpkg --print-architecture)
+# shellcheck source=/dev/null
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$suite" ] || { echo "debian-packages: /etc/os-release names no Debian release" >&2; exit 1; }
+
+# The caller's subordinate ids, which sbuild maps the chroot's users to.
+user=$(id -un)
+if ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "debian-packages: $user has no subordinate ids, which sbuild's unshare mode needs:" \
+            "ask the administrator to run usermod --add-subuids 100000-165535" \
+            "--add-subgids 100000-165535 $user" >&2
+        exit 1
+    fi
+    echo "debian-packages: adding the subordinate ids 100000-165535 for root to /etc/subuid" \
+        "and /etc/subgid, which sbuild's unshare mode maps its chroot's users to (undo:" \
+        "usermod --del-subuids 100000-165535 --del-subgids 100000-165535 root)"
+    usermod --add-subuids 100000-165535 --add-subgids 100000-165535 root
+fi
+if ! unshare --user --map-root-user true 2>/dev/null; then
+    echo "debian-packages: this system refuses a new user namespace, which sbuild's unshare mode" \
+        "needs. The kernel refuses it inside a chroot: enter the root through a new mount" \
+        "namespace and pivot_root instead, as scripts/in-fresh-debian.sh does. Elsewhere the" \
+        "kernel or a security module does: allow it with sysctl" \
+        "kernel.unprivileged_userns_clone=1 or kernel.apparmor_restrict_unprivileged_userns=0." >&2
+    exit 1
+fi
+
+part='' work=''
+trap 'rm -rf ${part:+"$part"} ${work:+"$work"}' EXIT
+chroot_tar=$chroots/$suite-$host.tar
+if [ ! -f "$chroot_tar" ]; then
+    mkdir -p "$chroots"
+    echo "debian-packages: making a Debian $suite chroot for sbuild"
+    # Made aside and then moved, so that another build never takes half of it.
+    part=$(mktemp "$chroot_tar.XXXXXX")
+    if ! mmdebstrap --variant=buildd --quiet "$suite" "$part" >&2; then
+        echo "debian-packages: mmdebstrap could not make a Debian $suite chroot" >&2
+        exit 1
+    fi
+    chmod 644 "$part"
+    mv "$part" "$chroot_tar"
+    part=''
+fi
+
+work=$(mktemp -d)
+name=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Source)
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+# The source package is dated by its changelog, as what is built from it is.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+export SOURCE_DATE_EPOCH
+cp -a "$source" "$work/$name-$version"
+(cd "$work" && dpkg-source --build "$name-$version" >/dev/null) ||
+    { echo "debian-packages: dpkg-source could not build the source package" >&2; exit 1; }
+dsc=${name}_$version.dsc
+for architecture in "$@"; do
+    options=()
+    [ "$architecture" = "$host" ] || options=(--host="$architecture")
+    echo "debian-packages: sbuild $dsc for $architecture"
+    start=$SECONDS
+    if ! (cd "$work" && sbuild --chroot-mode=unshare --chroot="$chroot_tar" --dist="$suite" \
+        --no-run-lintian --no-apt-upgrade --no-apt-distupgrade "${options[@]}" "$dsc" \
+        >"$work/sbuild-$architecture.log" 2>&1); then
+        tail -n 30 "$work"/*"_$architecture.build" >&2 || tail -n 30 "$work/sbuild-$architecture.log" >&2
+        echo "debian-packages: sbuild could not build $dsc for $architecture" >&2
+        exit 1
+    fi
+    echo "debian-packages: $architecture took $((SECONDS - start)) s"
+done
+cp "$work/$dsc" "$work"/*.tar.xz "$work"/*.deb "$work"/*.buildinfo "$out/"
