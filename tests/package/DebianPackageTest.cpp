@@ -167,6 +167,20 @@ TEST(DebianSourcePackage, PassesLintian) {
     expectLintianSilentOn({WIBBLE_DIST + dsc});
 }
 
+// The i386 program's floats are SSE2's: none of its code does arithmetic on
+// the x87 unit, whose 80-bit registers would round where the model does not.
+TEST(DebianI386Package, HoldsNoX87Arithmetic) {
+    SKIP_WHEN_UNAVAILABLE(i386Package.unavailable());
+    const CommandResult code =
+        runCommand({"objdump", "--disassemble", i386Package.unpacked() + "/usr/bin/wibble"});
+    ASSERT_EQ(code.status, 0) << code.output;
+    std::smatch x87;
+    EXPECT_FALSE(std::regex_search(
+        code.output, x87,
+        std::regex(R"(\tf(i?(add|sub|subr|mul|div|divr)p?|sqrt|prem1?|scale)\b)")))
+        << x87.str();
+}
+
 // The day of the changelog's newest entry, as AppStream writes dates.
 std::string releaseDate() {
     const std::string changelog = WIBBLE_SOURCE_DIR "/debian/changelog";
