@@ -53,15 +53,15 @@ chroot_tar=$chroots/$suite-$host.tar
 if [ ! -f "$chroot_tar" ]; then
     mkdir -p "$chroots"
     echo "debian-packages: making a Debian $suite chroot for sbuild"
-    # Made aside and then moved, so that another build never takes half of it.
-    part=$(mktemp "$chroot_tar.XXXXXX")
-    if ! mmdebstrap --variant=buildd --quiet "$suite" "$part" >&2; then
+    # Made aside and then moved, so that another build never takes half of
+    # it; mmdebstrap tells a tarball from a folder by its name's ending.
+    part=$(mktemp -d "$chroot_tar.XXXXXX")
+    if ! mmdebstrap --variant=buildd --quiet "$suite" "$part/chroot.tar" >&2; then
         echo "debian-packages: mmdebstrap could not make a Debian $suite chroot" >&2
         exit 1
     fi
-    chmod 644 "$part"
-    mv "$part" "$chroot_tar"
-    part=''
+    chmod 644 "$part/chroot.tar"
+    mv "$part/chroot.tar" "$chroot_tar"
 fi
 
 work=$(mktemp -d)
