@@ -15,11 +15,9 @@ mkdir -p build
 root=$(mktemp -d "$PWD/build/fresh-$suite-XXXXXX")
 
 remove_root() {
-    for mounted in sys dev; do
-        if mountpoint -q "$root/$mounted"; then
-            umount -R "$root/$mounted" 2>/dev/null || umount -R -l "$root/$mounted"
-        fi
-    done
+    if mountpoint -q "$root/dev"; then
+        umount -R "$root/dev" 2>/dev/null || umount -R -l "$root/dev"
+    fi
     # Never into anything still mounted.
     rm -rf --one-file-system "$root"
 }
@@ -28,10 +26,8 @@ trap remove_root EXIT
 scripts/debian-root.sh "$suite" "$root"
 clone="/root/wibble clone"
 git clone -q "$PWD" "$root$clone"
-for tree in dev sys; do
-    mount --rbind "/$tree" "$root/$tree"
-    mount --make-rslave "$root/$tree"
-done
+mount --rbind /dev "$root/dev"
+mount --make-rslave "$root/dev"
 echo "in-fresh-debian: $* in Debian $suite ($(cat "$root/etc/debian_version"))"
 environment=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
 authorities=/usr/local/share/ca-certificates/this-machine.crt
@@ -39,11 +35,16 @@ authorities=/usr/local/share/ca-certificates/this-machine.crt
 # The root is entered as container tools enter theirs: by pivot_root in a
 # mount namespace of its own, not by chroot, in whose roots the kernel refuses
 # the user namespaces that sbuild's unshare mode makes; and in a PID namespace
-# of its own with its own /proc, so that what the command leaves running ends
-# with it. The shells expand their arguments, not this one.
+# of its own with its own /proc, whose first process, a shell, reaps what the
+# command orphans and ends whatever it leaves running; with a /sys of its own,
+# too, as sbuild mounts parts of it anew. The shells expand their arguments,
+# not this one.
 # shellcheck disable=SC2016
 enter='mount --bind "$0" "$0" && cd "$0" && mkdir -p .host && pivot_root . .host &&
-    mount -t proc proc /proc && umount --lazy /.host && rmdir /.host && exec "$@"'
+    mount -t proc proc /proc && mount -t sysfs sysfs /sys && umount --lazy /.host &&
+    rmdir /.host || exit 1
+"$@"
+exit $?'
 # shellcheck disable=SC2016
 env -i "${environment[@]}" unshare --mount --propagation private --pid --fork --kill-child \
     /bin/bash -c "$enter" "$root" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"

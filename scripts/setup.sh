@@ -68,9 +68,9 @@ for group in "${groups[@]}"; do
         ;;
     # Every package kind dates its files by the last commit (git). The
     # Debian packages are built by sbuild, in chroots that mmdebstrap makes,
-    # whose users newuidmap maps (uidmap).
+    # whose users newuidmap maps (uidmap) and whose network ip sets up.
     package-deb | package-arm64 | package-armhf | package-i386)
-        packages+=(git dpkg-dev sbuild mmdebstrap uidmap)
+        packages+=(git dpkg-dev sbuild mmdebstrap uidmap iproute2)
         ;;
     package-windows)
         packages+=(git dpkg-dev strip-nondeterminism g++-mingw-w64-x86-64 librsvg2-bin icoutils nsis
