@@ -70,7 +70,17 @@ version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 # The source package is dated by its changelog, as what is built from it is.
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH
+# Files are dated no later than it, but a later date would keep their times.
+if [ "$SOURCE_DATE_EPOCH" -gt "$(date +%s)" ]; then
+    echo "debian-packages: debian/changelog's newest entry is dated in the future, so the" \
+        "packages would keep their build times: date it now (dch -r)" >&2
+    exit 1
+fi
 cp -a "$source" "$work/$name-$version"
+# dpkg-source keeps the files' times and modes: the changelog's time and no
+# write permission but the owner's, whatever they were given.
+chmod -R go-w "$work/$name-$version"
+find "$work/$name-$version" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 (cd "$work" && dpkg-source --build "$name-$version" >/dev/null) ||
     { echo "debian-packages: dpkg-source could not build the source package" >&2; exit 1; }
 dsc=${name}_$version.dsc
@@ -79,7 +89,10 @@ for architecture in "$@"; do
     [ "$architecture" = "$host" ] || options=(--host="$architecture")
     echo "debian-packages: sbuild $dsc for $architecture"
     start=$SECONDS
+    # Built in the same folder every time, so that no random path ends up
+    # in the debug information or the build id.
     if ! (cd "$work" && sbuild --chroot-mode=unshare --chroot="$chroot_tar" --dist="$suite" \
+        --build-path=/build/reproducible-path \
         --no-run-lintian --no-apt-upgrade --no-apt-distupgrade "${options[@]}" "$dsc" \
         >"$work/sbuild-$architecture.log" 2>&1); then
         tail -n 30 "$work"/*"_$architecture.build" >&2 || tail -n 30 "$work/sbuild-$architecture.log" >&2
