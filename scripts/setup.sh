@@ -6,8 +6,9 @@
 #   viewer    building and showing the viewer
 #   headless  showing it without a display: Xvfb and a screenshot
 #   test      the tests, benchmarks and static checks, and what runs and checks
-#             the packages (Wine, three browser engines, qemu and the Mesa of
-#             arm64, armhf and i386, the desktop entry's and AppStream's
+#             the packages (Wine, three browser engines, qemu and the Mesa,
+#             freeglut and OpenGL libraries of arm64, armhf and i386, which
+#             their packages' programs run with, the desktop entry's and AppStream's
 #             validators, gio, and MinGW-w64's binutils to read the Windows
 #             program's imports and resources), and the cross compilers and
 #             GoogleTest of every architecture the unit tests are built for
@@ -57,6 +58,8 @@ for group in "${groups[@]}"; do
             nlohmann-json3-dev libcurl4-openssl-dev
             librsvg2-bin binutils-mingw-w64-x86-64 desktop-file-utils appstream libglib2.0-bin
             qemu-user-static libgl1-mesa-dri:arm64 libgl1-mesa-dri:armhf libgl1-mesa-dri:i386
+            libglut3.12:arm64 libglut3.12:armhf libglut3.12:i386
+            libopengl0:arm64 libopengl0:armhf libopengl0:i386
             g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
             g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu g++-s390x-linux-gnu
             libgtest-dev:arm64 libgtest-dev:armhf libgtest-dev:i386 libgtest-dev:ppc64el
