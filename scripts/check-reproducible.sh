@@ -14,8 +14,8 @@ mkdir -p build
 second=$(mktemp -d "$PWD/build/second-build-XXXXXX")
 trap 'rm -rf "$second"' EXIT
 git clone -q "$PWD" "$second/wibble"
-chroots=$PWD/build/sbuild
-if ! (cd "$second/wibble" && WIBBLE_SBUILD_CHROOTS=$chroots scripts/package.sh \
+chroots=$PWD/build/chroots
+if ! (cd "$second/wibble" && WIBBLE_CHROOTS=$chroots scripts/package.sh \
     >"$second/package.log" 2>&1); then
     cat "$second/package.log" >&2
     exit 1

@@ -1,24 +1,22 @@
 #!/usr/bin/env bash
 # Builds Debian's source package (a .dsc and its tarball) of the clean source
-# tree in SOURCE, then from it, with sbuild in a clean chroot of this
+# tree in SOURCE, or takes the one that SOURCE names (a .dsc), then from it, with sbuild in a clean chroot of this
 # machine's Debian release, the binary package of each ARCH with its -dbgsym
 # package and .buildinfo: natively for this machine's architecture,
 # cross-built (--host) for the others. Writes them all into OUT.
 #
-#   scripts/debian-packages.sh SOURCE OUT ARCH...
+#   scripts/debian-packages.sh SOURCE|DSC OUT ARCH...
 #
 # sbuild runs in its unshare mode: the chroot's root is a subordinate id of
 # the caller's, who needs some (/etc/subuid, /etc/subgid; as root, this
-# script adds them, saying so first). The chroot is made once by mmdebstrap
-# and kept as SUITE-ARCH.tar in WIBBLE_SBUILD_CHROOTS (build/sbuild), from
-# which every build unpacks a fresh one.
+# script adds them, saying so first). The chroot is made once
+# (scripts/debian-chroot.sh), and every build unpacks a fresh one from it.
 set -euo pipefail
-[ $# -ge 3 ] || { echo "usage: scripts/debian-packages.sh SOURCE OUT ARCH..." >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: scripts/debian-packages.sh SOURCE|DSC OUT ARCH..." >&2; exit 2; }
 source=$(realpath "$1")
 out=$(realpath "$2")
 shift 2
 cd "$(dirname "$0")/.."
-chroots=$(realpath -m "${WIBBLE_SBUILD_CHROOTS:-build/sbuild}")
 host=$(dpkg --print-architecture)
 # shellcheck source=/dev/null
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
@@ -47,43 +45,38 @@ if ! unshare --user --map-root-user true 2>/dev/null; then
     exit 1
 fi
 
-part='' work=''
-trap 'rm -rf ${part:+"$part"} ${work:+"$work"}' EXIT
-chroot_tar=$chroots/$suite-$host.tar
-if [ ! -f "$chroot_tar" ]; then
-    mkdir -p "$chroots"
-    echo "debian-packages: making a Debian $suite chroot for sbuild"
-    # Made aside and then moved, so that another build never takes half of
-    # it; mmdebstrap tells a tarball from a folder by its name's ending.
-    part=$(mktemp -d "$chroot_tar.XXXXXX")
-    if ! mmdebstrap --variant=buildd --quiet "$suite" "$part/chroot.tar" >&2; then
-        echo "debian-packages: mmdebstrap could not make a Debian $suite chroot" >&2
+chroot_tar=$(scripts/debian-chroot.sh "$suite" buildd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [[ $source == *.dsc ]]; then
+    # A source package already built: the .dsc and the files it lists.
+    dsc=$(basename "$source")
+    cp -- "$source" "$work/"
+    while read -r _ _ file; do
+        cp -- "$(dirname "$source")/$file" "$work/" ||
+            { echo "debian-packages: $source lists $file, which is not beside it" >&2; exit 1; }
+    done < <(sed -n '/^Files:/,/^[^ ]/s/^ \([0-9a-f]* [0-9]* [^ ]*\)$/\1/p' "$source")
+else
+    name=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Source)
+    version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+    # The source package is dated by its changelog, as what is built from it is.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+    export SOURCE_DATE_EPOCH
+    # Files are dated no later than it, but a later date would keep their times.
+    if [ "$SOURCE_DATE_EPOCH" -gt "$(date +%s)" ]; then
+        echo "debian-packages: debian/changelog's newest entry is dated in the future, so the" \
+            "packages would keep their build times: date it now (dch -r)" >&2
         exit 1
     fi
-    chmod 644 "$part/chroot.tar"
-    mv "$part/chroot.tar" "$chroot_tar"
+    cp -a "$source" "$work/$name-$version"
+    # dpkg-source keeps the files' times and modes: the changelog's time and no
+    # write permission but the owner's, whatever they were given.
+    chmod -R go-w "$work/$name-$version"
+    find "$work/$name-$version" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+    (cd "$work" && dpkg-source --build "$name-$version" >/dev/null) ||
+        { echo "debian-packages: dpkg-source could not build the source package" >&2; exit 1; }
+    dsc=${name}_$version.dsc
 fi
-
-work=$(mktemp -d)
-name=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Source)
-version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
-# The source package is dated by its changelog, as what is built from it is.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
-export SOURCE_DATE_EPOCH
-# Files are dated no later than it, but a later date would keep their times.
-if [ "$SOURCE_DATE_EPOCH" -gt "$(date +%s)" ]; then
-    echo "debian-packages: debian/changelog's newest entry is dated in the future, so the" \
-        "packages would keep their build times: date it now (dch -r)" >&2
-    exit 1
-fi
-cp -a "$source" "$work/$name-$version"
-# dpkg-source keeps the files' times and modes: the changelog's time and no
-# write permission but the owner's, whatever they were given.
-chmod -R go-w "$work/$name-$version"
-find "$work/$name-$version" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
-(cd "$work" && dpkg-source --build "$name-$version" >/dev/null) ||
-    { echo "debian-packages: dpkg-source could not build the source package" >&2; exit 1; }
-dsc=${name}_$version.dsc
 for architecture in "$@"; do
     options=()
     [ "$architecture" = "$host" ] || options=(--host="$architecture")
@@ -101,4 +94,4 @@ for architecture in "$@"; do
     fi
     echo "debian-packages: $architecture took $((SECONDS - start)) s"
 done
-cp "$work/$dsc" "$work"/*.tar.xz "$work"/*.deb "$work"/*.buildinfo "$out/"
+(cd "$work" && cp -- "$dsc" *.tar.xz *.deb *.buildinfo "$out/")

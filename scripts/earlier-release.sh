@@ -2,7 +2,7 @@
 # Builds an earlier release from git history, with that release's own
 # scripts, for the upgrade tests: its Debian package for this machine and its
 # Windows installer, into build/earlier-release/, where they are kept for as
-# long as the commit is the same. The release is 1.0.0 (commit 36b6a4d), or
+# long as the commit is the same. The release is 1.1.0 (commit eeeeb88), or
 # the commit named. freeglut for Windows is the one built here already
 # (scripts/freeglut-windows.sh), made from the same Debian source.
 # Where there is no git history, as in the source tarball, or the earlier
@@ -12,7 +12,7 @@
 #   scripts/earlier-release.sh [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-commit=${1:-36b6a4d3994cba112014fce2a9ecbd6fe7e6314d}
+commit=${1:-eeeeb88eb12dac0c89fcc3c5628283f4ae06863f}
 out=build/earlier-release
 
 unavailable() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command in a clone of this repository's last commit, in a folder
 # whose path holds a space, as a user's may, as root on a fresh minimal Debian
-# of the release SUITE (scripts/debian-root.sh), with
-# /proc, /dev and /sys mounted for it. Whatever happens, the mounts are undone
-# and the root is removed. Needs root and the Debian archive.
+# of the release SUITE (scripts/debian-chroot.sh SUITE minbase), with /proc,
+# /dev and /sys mounted for it, and this machine's chroots (build/chroots) as
+# the clone's, so that a chroot is made once for both. Whatever happens, the
+# mounts are undone and the root is removed. Needs root and the Debian archive.
 #
 #   scripts/in-fresh-debian.sh SUITE COMMAND...
 set -euo pipefail
@@ -14,23 +15,37 @@ shift
 mkdir -p build
 root=$(mktemp -d "$PWD/build/fresh-$suite-XXXXXX")
 
+clone="/root/wibble clone"
 remove_root() {
-    if mountpoint -q "$root/dev"; then
-        umount -R "$root/dev" 2>/dev/null || umount -R -l "$root/dev"
-    fi
+    for mount in "$root/dev" "$root$clone/build/chroots"; do
+        if mountpoint -q "$mount"; then
+            umount -R "$mount" 2>/dev/null || umount -R -l "$mount"
+        fi
+    done
     # Never into anything still mounted.
     rm -rf --one-file-system "$root"
 }
 trap remove_root EXIT
 
-scripts/debian-root.sh "$suite" "$root"
-clone="/root/wibble clone"
+tarball=$(scripts/debian-chroot.sh "$suite" minbase)
+tar --numeric-owner -C "$root" -xzf "$tarball"
+# The root reaches the network as this machine does: through its resolver,
+# trusting the certificate authorities that its administrator added, in one
+# file that is handed to Node.js (npm needs them where a proxy inspects TLS).
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+authorities=/usr/local/share/ca-certificates/this-machine.crt
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cat /usr/local/share/ca-certificates/*.crt >"$root$authorities"
+fi
+chroot "$root" apt-get update -q >/dev/null
 git clone -q "$PWD" "$root$clone"
+mkdir -p build/chroots "$root$clone/build/chroots"
+mount --bind build/chroots "$root$clone/build/chroots"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 echo "in-fresh-debian: $* in Debian $suite ($(cat "$root/etc/debian_version"))"
 environment=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
-authorities=/usr/local/share/ca-certificates/this-machine.crt
 [ ! -f "$root$authorities" ] || environment+=(NODE_EXTRA_CA_CERTS="$authorities")
 # The root is entered as container tools enter theirs: by pivot_root in a
 # mount namespace of its own, not by chroot, in whose roots the kernel refuses

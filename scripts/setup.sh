@@ -6,7 +6,7 @@
 #   viewer    building and showing the viewer
 #   headless  showing it without a display: Xvfb and a screenshot
 #   test      the tests, benchmarks and static checks, and what runs and checks
-#             the packages (Wine, three browser engines, qemu and the Mesa,
+#             the packages (Debian's lintian, autopkgtest and piuparts, Wine, three browser engines, qemu and the Mesa,
 #             freeglut and OpenGL libraries of arm64, armhf and i386, which
 #             their packages' programs run with, the desktop entry's and AppStream's
 #             validators, gio, and MinGW-w64's binutils to read the Windows
@@ -23,7 +23,7 @@
 #   package-source   the source tarball: git
 #   package   every package-* group
 #   lighthouse  auditing the web page with Lighthouse (Node.js, Chromium, a web server)
-#   root      making a fresh Debian root to install or test in (debootstrap)
+#   chroot    making a clean Debian chroot to build, test or install in (mmdebstrap)
 #
 # Packages of another architecture (name:arch) need that architecture added to
 # dpkg, which it says before it does so. With --list it prints the packages of
@@ -54,7 +54,7 @@ for group in "${groups[@]}"; do
     test)
         packages+=(cmake make clang llvm clang-format clang-tidy shellcheck libclang-rt-dev libgtest-dev
             libbenchmark-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind gcovr
-            lintian wine wine64 chromium chromium-driver firefox-esr webkit2gtk-driver
+            lintian autopkgtest piuparts wine wine64 chromium chromium-driver firefox-esr webkit2gtk-driver
             nlohmann-json3-dev libcurl4-openssl-dev
             librsvg2-bin binutils-mingw-w64-x86-64 desktop-file-utils appstream libglib2.0-bin
             qemu-user-static libgl1-mesa-dri:arm64 libgl1-mesa-dri:armhf libgl1-mesa-dri:i386
@@ -84,7 +84,7 @@ for group in "${groups[@]}"; do
     lighthouse) packages+=(nodejs chromium) ;;&
     # npm, unless the Node.js installed brings its own.
     package-web | lighthouse) command -v npm >/dev/null || packages+=(npm) ;;
-    root) packages+=(debootstrap) ;;
+    chroot) packages+=(mmdebstrap) ;;
     *)
         echo "setup: no group $group" >&2
         exit 2

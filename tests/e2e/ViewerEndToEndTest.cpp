@@ -16,21 +16,8 @@ namespace {
 
 using Viewer = ViewerTest;
 
-// A program built here, started directly.
-class BuiltProgram : public Launcher {
-public:
-    explicit BuiltProgram(const char* program) noexcept : program(program) {}
-    ViewerProcess::Options options() const override {
-        ViewerProcess::Options options;
-        options.program = {program};
-        return options;
-    }
-
-private:
-    const char* program;
-};
-const BuiltProgram builtProgram(WIBBLE_EXECUTABLE);
-const BuiltProgram builtExitProbe(WIBBLE_EXIT_PROBE);
+const ProgramAt builtProgram(WIBBLE_EXECUTABLE);
+const ProgramAt builtExitProbe(WIBBLE_EXIT_PROBE);
 INSTANTIATE_TEST_SUITE_P(Built, EveryPlatform, ::testing::Values(&builtProgram));
 INSTANTIATE_TEST_SUITE_P(Built, ExitPath, ::testing::Values(&builtExitProbe));
 

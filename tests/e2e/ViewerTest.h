@@ -85,6 +85,21 @@ public:
     virtual std::string unavailable() const { return {}; }
 };
 
+// A program on this machine, started directly: the one built here, or the one
+// a package installed.
+class ProgramAt : public Launcher {
+public:
+    explicit ProgramAt(const char* program) noexcept : program(program) {}
+    ViewerProcess::Options options() const override {
+        ViewerProcess::Options options;
+        options.program = {program};
+        return options;
+    }
+
+private:
+    const char* program;
+};
+
 // The end-to-end tests that hold wherever the viewer runs, instantiated by each
 // test program with the launchers it has.
 class EveryPlatform : public ViewerTest, public ::testing::WithParamInterface<const Launcher*> {

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Checks the Debian packages in dist/ (scripts/package.sh) with Debian's own
+# tools:
+# - lintian on the source package and every binary package: not a tag, even
+#   a pedantic or an informational one;
+# - autopkgtest runs the package's own tests (debian/tests) against this
+#   machine's package installed in a clean testbed, unpacked from sbuild's
+#   chroot; and the same tests must fail on a package whose program writes
+#   nothing and opens no window;
+# - piuparts installs and purges it in a fresh minimal root, and upgrades the
+#   earlier release's package (scripts/earlier-release.sh) to it, then purges,
+#   and fails on any file left behind. It needs root, which it is run as
+#   through sudo otherwise.
+# What each tool wrote is kept in build/debian-checks/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+host=$(dpkg --print-architecture)
+# shellcheck source=/dev/null
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$suite" ] || { echo "check-debian-packages: /etc/os-release names no Debian release" >&2; exit 1; }
+version=$(cat VERSION)
+dsc=dist/wibble_$version.dsc
+deb=dist/wibble_${version}_$host.deb
+if [ ! -f "$dsc" ] || [ ! -f "$deb" ]; then
+    echo "check-debian-packages: dist/ holds no $(basename "$dsc") or $(basename "$deb"):" \
+        "build them with scripts/package.sh deb" >&2
+    exit 1
+fi
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+work=build/debian-checks
+rm -rf "$work"
+mkdir -p "$work"
+archive=$(mktemp -d)
+trap 'rm -rf "$archive"' EXIT
+
+step() {
+    echo "check-debian-packages: $1"
+    start=$SECONDS
+}
+took() { echo "check-debian-packages: $1 took $((SECONDS - start)) s"; }
+
+step lintian
+lintian --pedantic --display-info --info --fail-on error,warning,info,pedantic \
+    "$dsc" dist/wibble_*.deb dist/wibble-dbgsym_*.deb ||
+    { echo "check-debian-packages: lintian has found fault with the packages" >&2; exit 1; }
+took lintian
+
+# autopkgtest's exit status: 0 where every test passed, 4 where one failed.
+# The chroot holds no package lists, which mmdebstrap leaves out.
+testbed=(-- unshare --release "$suite" --arch "$host" --tarball "$(scripts/debian-chroot.sh "$suite" buildd)")
+autopkgtest_of() {
+    local status=0
+    autopkgtest --quiet --setup-commands="apt-get update -q" --output-dir "$work/$1" \
+        --summary-file="$work/$1.summary" "$dsc" "$2" "${testbed[@]}" >"$work/$1.log" 2>&1 ||
+        status=$?
+    sed "s/^/check-debian-packages: $1: /" "$work/$1.summary" >&2
+    echo "$status"
+}
+step autopkgtest
+status=$(autopkgtest_of installed "$deb")
+if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work/installed.log" >&2
+    echo "check-debian-packages: autopkgtest failed on $deb (status $status)" >&2
+    exit 1
+fi
+took autopkgtest
+# The same package, but with a program that ends at once.
+step "autopkgtest of a broken package"
+dpkg-deb --raw-extract "$deb" "$work/broken-package"
+printf '#!/bin/sh\nexit 0\n' >"$work/broken-package/usr/bin/wibble"
+dpkg-deb --root-owner-group --build "$work/broken-package" "$work/wibble_${version}_$host.deb" >/dev/null
+status=$(autopkgtest_of broken "$work/wibble_${version}_$host.deb")
+if [ "$status" -ne 4 ]; then
+    tail -n 60 "$work/broken.log" >&2
+    echo "check-debian-packages: autopkgtest did not fail on a package whose program does" \
+        "nothing (status $status)" >&2
+    exit 1
+fi
+took "autopkgtest of a broken package"
+
+step piuparts
+# The release's archives as the chroot has them (piuparts writes its sources
+# anew), and the earlier release from a local archive, which piuparts upgrades
+# from.
+options=(--distribution="$suite" --basetgz="$(scripts/debian-chroot.sh "$suite" minbase)"
+    --mirror=http://deb.debian.org/debian
+    --extra-repo="deb http://deb.debian.org/debian $suite-updates main"
+    --extra-repo="deb http://deb.debian.org/debian-security $suite-security main")
+earlier=''
+[ ! -d build/earlier-release ] ||
+    earlier=$(find build/earlier-release -maxdepth 1 -name "wibble_*_$host.deb" | head -n 1)
+if [ -n "$earlier" ]; then
+    cp "$earlier" "$archive/"
+    chmod 755 "$archive"
+    (cd "$archive" && dpkg-scanpackages --multiversion . >Packages 2>/dev/null)
+    options+=(--bindmount="$archive" --extra-repo="deb [trusted=yes] file://$archive ./")
+else
+    echo "check-debian-packages: no earlier release in build/earlier-release/," \
+        "so piuparts installs and purges without an upgrade: $(cat build/earlier-release/unavailable 2>/dev/null)" >&2
+fi
+if ! "${as_root[@]}" piuparts "${options[@]}" "$deb" >"$work/piuparts.log" 2>&1; then
+    tail -n 60 "$work/piuparts.log" >&2
+    echo "check-debian-packages: piuparts failed on $deb" >&2
+    exit 1
+fi
+# piuparts tries the upgrade only where apt knows an earlier package.
+if [ -n "$earlier" ] && ! grep -q "PASS: Installation, upgrade and purging tests" "$work/piuparts.log"; then
+    echo "check-debian-packages: piuparts did not upgrade from $(basename "$earlier")" >&2
+    exit 1
+fi
+took piuparts
