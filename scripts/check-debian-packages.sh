@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages in dist/ (scripts/package.sh) with Debian's own
 # tools:
-# - lintian on the source package and every binary package: not a tag, even
-#   a pedantic or an informational one;
+# - lintian on the source package and every binary package: not an error nor
+#   a warning, and with Debian 12's not even a pedantic or informational tag;
 # - autopkgtest runs the package's own tests (debian/tests) against this
 #   machine's package installed in a clean testbed, unpacked from sbuild's
 #   chroot; and the same tests must fail on a package whose program writes
@@ -40,8 +40,14 @@ step() {
 }
 took() { echo "check-debian-packages: $1 took $((SECONDS - start)) s"; }
 
+# Debian 12's lintian fails on any tag; a later release's, whose newer policy
+# the package does not claim to follow (Standards-Version), on its errors and
+# warnings.
+fail_on=error,warning
+# shellcheck source=/dev/null
+[ "$(. /etc/os-release && echo "${VERSION_ID:-}")" != 12 ] || fail_on+=,info,pedantic
 step lintian
-lintian --pedantic --display-info --info --fail-on error,warning,info,pedantic \
+lintian --pedantic --display-info --info --fail-on "$fail_on" \
     "$dsc" dist/wibble_*.deb dist/wibble-dbgsym_*.deb ||
     { echo "check-debian-packages: lintian has found fault with the packages" >&2; exit 1; }
 took lintian

@@ -6,7 +6,9 @@
 # packages are built again from the source package, each in another clean
 # chroot unpacked from the same one (the same state of the archive); their
 # .buildinfo files, which record when and where they were built, differ by
-# nature and are left out, as is SHA256SUMS, which lists them.
+# nature and are left out, as is SHA256SUMS, which lists them. This machine's
+# Debian packages are built a third time, as anyone may rebuild them: from the
+# .dsc in dist/ and the files it lists, alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f dist/SHA256SUMS ] || scripts/package.sh >/dev/null
@@ -21,7 +23,24 @@ if ! (cd "$second/wibble" && WIBBLE_CHROOTS=$chroots scripts/package.sh \
     exit 1
 fi
 
+mkdir "$second/from-dsc"
+version=$(cat VERSION)
+if ! scripts/debian-packages.sh "dist/wibble_$version.dsc" "$second/from-dsc" \
+    "$(dpkg --print-architecture)" >"$second/from-dsc.log" 2>&1; then
+    cat "$second/from-dsc.log" >&2
+    exit 1
+fi
+
 status=0
+for deb in "$second"/from-dsc/*.deb; do
+    name=$(basename "$deb")
+    if cmp -s "$deb" "dist/$name"; then
+        echo "reproducible: $name is the same, rebuilt from the .dsc alone"
+    else
+        echo "reproducible: $name differs when rebuilt from the .dsc alone" >&2
+        status=1
+    fi
+done
 # Every file either build wrote: one that only one of them has was not built
 # by the other.
 names=$( (ls "$second/wibble/dist" && ls dist) | grep -v -e '\.buildinfo$' -e '^SHA256SUMS$' | sort -u)
