@@ -31,8 +31,8 @@ as_root=()
 work=build/debian-checks
 rm -rf "$work"
 mkdir -p "$work"
-archive=$(mktemp -d)
-trap 'rm -rf "$archive"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 step() {
     echo "check-debian-packages: $1"
@@ -54,7 +54,10 @@ took lintian
 
 # autopkgtest's exit status: 0 where every test passed, 4 where one failed.
 # The chroot holds no package lists, which mmdebstrap leaves out.
-testbed=(-- unshare --release "$suite" --arch "$host" --tarball "$(scripts/debian-chroot.sh "$suite" buildd)")
+# autopkgtest-virt-unshare takes the chroot's path apart at spaces, which
+# this folder's may hold: it is given a link to it.
+ln -s "$(scripts/debian-chroot.sh "$suite" buildd)" "$scratch/chroot.tar"
+testbed=(-- unshare --release "$suite" --arch "$host" --tarball "$scratch/chroot.tar")
 autopkgtest_of() {
     local status=0
     autopkgtest --quiet --setup-commands="apt-get update -q" --output-dir "$work/$1" \
@@ -97,8 +100,10 @@ earlier=''
 [ ! -d build/earlier-release ] ||
     earlier=$(find build/earlier-release -maxdepth 1 -name "wibble_*_$host.deb" | head -n 1)
 if [ -n "$earlier" ]; then
+    archive=$scratch/archive
+    mkdir "$archive"
+    chmod 755 "$scratch" "$archive"
     cp "$earlier" "$archive/"
-    chmod 755 "$archive"
     (cd "$archive" && dpkg-scanpackages --multiversion . >Packages 2>/dev/null)
     options+=(--bindmount="$archive" --extra-repo="deb [trusted=yes] file://$archive ./")
 else
