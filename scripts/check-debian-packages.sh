@@ -78,8 +78,9 @@ took autopkgtest
 step "autopkgtest of a broken package"
 dpkg-deb --raw-extract "$deb" "$work/broken-package"
 printf '#!/bin/sh\nexit 0\n' >"$work/broken-package/usr/bin/wibble"
-dpkg-deb --root-owner-group --build "$work/broken-package" "$work/wibble_${version}_$host.deb" >/dev/null
-status=$(autopkgtest_of broken "$work/wibble_${version}_$host.deb")
+broken=$work/wibble_${version}_$host.deb
+dpkg-deb --root-owner-group --build "$work/broken-package" "$broken" >/dev/null
+status=$(autopkgtest_of broken "$broken")
 if [ "$status" -ne 4 ]; then
     tail -n 60 "$work/broken.log" >&2
     echo "check-debian-packages: autopkgtest did not fail on a package whose program does" \
@@ -107,8 +108,8 @@ if [ -n "$earlier" ]; then
     (cd "$archive" && dpkg-scanpackages --multiversion . >Packages 2>/dev/null)
     options+=(--bindmount="$archive" --extra-repo="deb [trusted=yes] file://$archive ./")
 else
-    echo "check-debian-packages: no earlier release in build/earlier-release/," \
-        "so piuparts installs and purges without an upgrade: $(cat build/earlier-release/unavailable 2>/dev/null)" >&2
+    echo "check-debian-packages: no earlier release in build/earlier-release/, so piuparts" \
+        "installs and purges without an upgrade: $(cat build/earlier-release/unavailable 2>/dev/null)" >&2
 fi
 if ! "${as_root[@]}" piuparts "${options[@]}" "$deb" >"$work/piuparts.log" 2>&1; then
     tail -n 60 "$work/piuparts.log" >&2
@@ -116,7 +117,8 @@ if ! "${as_root[@]}" piuparts "${options[@]}" "$deb" >"$work/piuparts.log" 2>&1;
     exit 1
 fi
 # piuparts tries the upgrade only where apt knows an earlier package.
-if [ -n "$earlier" ] && ! grep -q "PASS: Installation, upgrade and purging tests" "$work/piuparts.log"; then
+if [ -n "$earlier" ] &&
+    ! grep -q "PASS: Installation, upgrade and purging tests" "$work/piuparts.log"; then
     echo "check-debian-packages: piuparts did not upgrade from $(basename "$earlier")" >&2
     exit 1
 fi

@@ -10,11 +10,19 @@
 #            and scripts/install-footprint.sh (SUITE-ARCH-minbase.tar.gz,
 #            compressed, as piuparts takes it)
 #
-#   scripts/debian-chroot.sh SUITE buildd|minbase
+# Given a FOLDER, it unpacks the chroot there instead, as a fresh root that
+# reaches the network as this machine does: through its resolver, trusting the
+# certificate authorities that its administrator added (in one file,
+# /usr/local/share/ca-certificates/this-machine.crt, which Node.js is handed
+# where a proxy inspects TLS), with apt's lists up to date. That needs root.
+#
+#   scripts/debian-chroot.sh SUITE buildd|minbase [FOLDER]
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: scripts/debian-chroot.sh SUITE buildd|minbase" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] ||
+    { echo "usage: scripts/debian-chroot.sh SUITE buildd|minbase [FOLDER]" >&2; exit 2; }
 suite=$1
 variant=$2
+root=${3:+$(realpath "$3")}
 cd "$(dirname "$0")/.."
 chroots=$(realpath -m "${WIBBLE_CHROOTS:-build/chroots}")
 architecture=$(dpkg --print-architecture)
@@ -40,4 +48,15 @@ if [ ! -f "$tarball" ]; then
     chmod 644 "$made"
     mv "$made" "$tarball"
 fi
-echo "$tarball"
+if [ -z "$root" ]; then
+    echo "$tarball"
+    exit 0
+fi
+tar --numeric-owner -C "$root" -xf "$tarball"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cat /usr/local/share/ca-certificates/*.crt \
+        >"$root/usr/local/share/ca-certificates/this-machine.crt"
+fi
+chroot "$root" apt-get update -q >/dev/null

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds Debian's source package (a .dsc and its tarball) of the clean source
-# tree in SOURCE, or takes the one that SOURCE names (a .dsc), then from it, with sbuild in a clean chroot of this
-# machine's Debian release, the binary package of each ARCH with its -dbgsym
-# package and .buildinfo: natively for this machine's architecture,
-# cross-built (--host) for the others. Writes them all into OUT.
+# tree in SOURCE, or takes the one that SOURCE names (a .dsc), then from it,
+# with sbuild in a clean chroot of this machine's Debian release, the binary
+# package of each ARCH with its -dbgsym package and .buildinfo: natively for
+# this machine's architecture, cross-built (--host) for the others. Writes
+# them all into OUT.
 #
 #   scripts/debian-packages.sh SOURCE|DSC OUT ARCH...
 #

@@ -27,18 +27,7 @@ remove_root() {
 }
 trap remove_root EXIT
 
-tarball=$(scripts/debian-chroot.sh "$suite" minbase)
-tar --numeric-owner -C "$root" -xzf "$tarball"
-# The root reaches the network as this machine does: through its resolver,
-# trusting the certificate authorities that its administrator added, in one
-# file that is handed to Node.js (npm needs them where a proxy inspects TLS).
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-authorities=/usr/local/share/ca-certificates/this-machine.crt
-if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
-    mkdir -p "$root/usr/local/share/ca-certificates"
-    cat /usr/local/share/ca-certificates/*.crt >"$root$authorities"
-fi
-chroot "$root" apt-get update -q >/dev/null
+scripts/debian-chroot.sh "$suite" minbase "$root"
 git clone -q "$PWD" "$root$clone"
 mkdir -p build/chroots "$root$clone/build/chroots"
 mount --bind build/chroots "$root$clone/build/chroots"
@@ -46,6 +35,8 @@ mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 echo "in-fresh-debian: $* in Debian $suite ($(cat "$root/etc/debian_version"))"
 environment=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+# npm needs this machine's certificate authorities where a proxy inspects TLS.
+authorities=/usr/local/share/ca-certificates/this-machine.crt
 [ ! -f "$root$authorities" ] || environment+=(NODE_EXTRA_CA_CERTS="$authorities")
 # The root is entered as container tools enter theirs: by pivot_root in a
 # mount namespace of its own, not by chroot, in whose roots the kernel refuses

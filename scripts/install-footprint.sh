@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the run command, the Debian package and building that package install
-# on a fresh Debian: in a minimal root of each release (scripts/debian-chroot.sh
-# SUITE minbase; bookworm and trixie unless others are named), apt says what it would install
+# on a fresh Debian: in a minimal root of each release (scripts/debian-chroot.sh;
+# bookworm and trixie unless others are named), apt says what it would install
 # for the run command's packages, with and without a display, for
 # dist/wibble_<version>_<this machine's architecture>.deb, and for
 # scripts/package.sh deb and for scripts/test.sh: how many packages, how much
@@ -37,9 +37,7 @@ host=$(dpkg --print-architecture)
 
 for suite in "$@"; do
     rm -rf --one-file-system "${root:?}"/*
-    tar --numeric-owner -C "$root" -xzf "$(scripts/debian-chroot.sh "$suite" minbase)"
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
-    chroot "$root" apt-get update -q >/dev/null
+    scripts/debian-chroot.sh "$suite" minbase "$root"
     # shellcheck disable=SC2086
     footprint "run command with a display" $with_display
     # shellcheck disable=SC2086

@@ -6,9 +6,10 @@
 #   viewer    building and showing the viewer
 #   headless  showing it without a display: Xvfb and a screenshot
 #   test      the tests, benchmarks and static checks, and what runs and checks
-#             the packages (Debian's lintian, autopkgtest and piuparts, Wine, three browser engines, qemu and the Mesa,
-#             freeglut and OpenGL libraries of arm64, armhf and i386, which
-#             their packages' programs run with, the desktop entry's and AppStream's
+#             the packages (Debian's lintian, autopkgtest and piuparts, Wine,
+#             three browser engines, qemu and the Mesa, freeglut and OpenGL
+#             libraries of arm64, armhf and i386, which their packages'
+#             programs run with, the desktop entry's and AppStream's
 #             validators, gio, and MinGW-w64's binutils to read the Windows
 #             program's imports and resources), and the cross compilers and
 #             GoogleTest of every architecture the unit tests are built for

@@ -2,9 +2,10 @@
 # Installs what is missing, builds the packages (scripts/package.sh) and the
 # earlier release that they upgrade (scripts/earlier-release.sh), checks the
 # Debian packages with lintian, autopkgtest and piuparts
-# (scripts/check-debian-packages.sh), then builds and runs every test twice: optimised with GCC, with the packages' own
-# tests, and with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
-# counting coverage for scripts/coverage.sh; then fuzzes the model for a few
+# (scripts/check-debian-packages.sh), then builds and runs every test twice:
+# optimised with GCC, with the packages' own tests, and with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, counting coverage for
+# scripts/coverage.sh; then fuzzes the model for a few
 # seconds per target (clang's libFuzzer, same sanitizers), and runs the unit
 # tests cross-built for arm64, armhf, i386, ppc64el, riscv64 and s390x under
 # qemu, where the model's floats must come out the same to the bit.
