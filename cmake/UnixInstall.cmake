@@ -7,7 +7,10 @@ install(TARGETS wibble RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 configure_file(docs/wibble.1.in ${CMAKE_CURRENT_BINARY_DIR}/manual/wibble.1 @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/manual/wibble.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The user's README, not the project's: it names no file the install lacks.
-install(FILES docs/README LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/README DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(WIBBLE_INSTALL_LICENSE)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # The changelog's newest entry is this release's, and its date the release's.
 file(STRINGS debian/changelog newest LIMIT_COUNT 1)

@@ -1,7 +1,7 @@
 # Cross-compiling for Linux on another Debian architecture, the one that
 # WIBBLE_DEBIAN_ARCHITECTURE names (arm64, armhf, i386, ppc64el, riscv64 or
 # s390x), with Debian's cross compiler for it (g++-<GNU triplet>), against its
-# multiarch libraries (dpkg --add-architecture; freeglut3-dev:<architecture>,
+# multiarch libraries (dpkg --add-architecture; libglut-dev:<architecture>,
 # libgl-dev:<architecture>), and running test programs under qemu's
 # user-mode emulation.
 set(CMAKE_SYSTEM_NAME Linux)

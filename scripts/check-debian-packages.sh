@@ -15,9 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 host=$(dpkg --print-architecture)
-# shellcheck source=/dev/null
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$suite" ] || { echo "check-debian-packages: /etc/os-release names no Debian release" >&2; exit 1; }
+suite=$(scripts/debian-release.sh)
 version=$(cat VERSION)
 dsc=dist/wibble_$version.dsc
 deb=dist/wibble_${version}_$host.deb
@@ -44,8 +42,7 @@ took() { echo "check-debian-packages: $1 took $((SECONDS - start)) s"; }
 # the package does not claim to follow (Standards-Version), on its errors and
 # warnings.
 fail_on=error,warning
-# shellcheck source=/dev/null
-[ "$(. /etc/os-release && echo "${VERSION_ID:-}")" != 12 ] || fail_on+=,info,pedantic
+[ "$(scripts/debian-release.sh number)" != 12 ] || fail_on+=,info,pedantic
 step lintian
 lintian --pedantic --display-info --info --fail-on "$fail_on" \
     "$dsc" dist/wibble_*.deb dist/wibble-dbgsym_*.deb ||

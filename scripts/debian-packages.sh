@@ -19,9 +19,7 @@ out=$(realpath "$2")
 shift 2
 cd "$(dirname "$0")/.."
 host=$(dpkg --print-architecture)
-# shellcheck source=/dev/null
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$suite" ] || { echo "debian-packages: /etc/os-release names no Debian release" >&2; exit 1; }
+suite=$(scripts/debian-release.sh)
 
 # The caller's subordinate ids, which sbuild maps the chroot's users to.
 user=$(id -un)

@@ -76,9 +76,7 @@ fi
 rm -rf "$work"
 mkdir -p "$work"
 if ! (cd "$work" && apt-get source -q freeglut >"$work/apt-get-source.log" 2>&1); then
-    # The machine's own file, not the project's to check.
-    # shellcheck source=/dev/null
-    release=$(. /etc/os-release && echo "$PRETTY_NAME")
+    release=$(scripts/debian-release.sh name)
     unavailable "the archive of $release cannot give the source package freeglut" \
         "(apt-get source freeglut failed: $(grep -m 1 '^E: ' "$work/apt-get-source.log" || echo 'see its log'))"
 fi

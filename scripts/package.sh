@@ -80,8 +80,7 @@ if [ ${#debian[@]} -gt 0 ]; then
             { echo "package: git cannot export the source $source_id" >&2; exit 1; }
     else
         # Unpacked from the source tarball: its files, and none that builds wrote.
-        tar --exclude=./build --exclude=./dist --exclude=./out --exclude=./Testing \
-            --exclude=node_modules -cf - . | tar -x -C "$source_tree"
+        scripts/source-id.sh --files | tar --null --files-from=- -cf - | tar -x -C "$source_tree"
     fi
     scripts/debian-packages.sh "$source_tree" dist "${debian[@]}"
 fi

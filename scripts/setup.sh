@@ -50,7 +50,7 @@ done
 packages=()
 for group in "${groups[@]}"; do
     case $group in
-    viewer) packages+=(cmake make g++ freeglut3-dev libgl-dev libx11-dev libxdamage-dev libgl1-mesa-dri) ;;
+    viewer) packages+=(cmake make g++ libglut-dev libgl-dev libx11-dev libxdamage-dev libgl1-mesa-dri) ;;
     headless) packages+=(xvfb maim) ;;
     test)
         packages+=(cmake make clang llvm clang-format clang-tidy shellcheck libclang-rt-dev libgtest-dev
@@ -66,9 +66,7 @@ for group in "${groups[@]}"; do
             libgtest-dev:arm64 libgtest-dev:armhf libgtest-dev:i386 libgtest-dev:ppc64el
             libgtest-dev:s390x)
         # Debian 12 has no riscv64: its tests build GoogleTest from source.
-        # The machine's own file, not the project's to check.
-        # shellcheck source=/dev/null
-        [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 12 ] || packages+=(libgtest-dev:riscv64)
+        [ "$("$(dirname "$0")"/debian-release.sh number)" = 12 ] || packages+=(libgtest-dev:riscv64)
         ;;
     # Every package kind dates its files by the last commit (git). The
     # Debian packages are built by sbuild, in chroots that mmdebstrap makes,
