@@ -7,8 +7,8 @@
 # of directory entries (disorderfs), the host and domain names, HOME, the
 # locale, PATH, the time zone and the umask. None is left out. The packages of
 # both builds must be the same to the byte; where they are not, diffoscope's
-# report is kept in build/reprotest/builds/ with both builds' packages, its head is
-# printed, and the check fails.
+# report is kept in build/reprotest/builds/ with both builds' packages, its
+# head is printed, and the check fails.
 #
 # The builds run as root in reprotest's chroot server, in a root unpacked
 # afresh from the buildd chroot that the other Debian builds use
@@ -23,8 +23,9 @@
 #   about a host name it cannot resolve, and which Debian 12's sudo refuses,
 #   as its sudoers plugin runs no command on another host: in the root alone,
 #   sudo is diverted to a wrapper that drops that option and runs the real one;
-# - a fixed time ahead: left to choose, reprotest fakes no time at all for
-#   half of the builds of a .dsc.
+# - a fixed time ahead: left to choose, reprotest fakes no time at all in half
+#   of its runs once the source's newest file (here the changelog's date) is
+#   half a year old.
 # It needs root and the Debian archive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,7 +67,7 @@ EOF
 chmod 755 "$root/usr/bin/sudo"
 # The host names that sudo looks up: this machine's, and the one that
 # reprotest gives the second build.
-echo "127.0.1.1 $(hostname) reprotest-capture-hostname" >>"$root/etc/hosts"
+echo "127.0.1.1 $(uname -n) reprotest-capture-hostname" >>"$root/etc/hosts"
 
 echo "check-reprotest: reprotest $(basename "$dsc") under every variation"
 start=$SECONDS
