@@ -20,9 +20,10 @@
 # - sudo for the host and domain names (domain_host.use_sudo=1), as the kernel
 #   refuses `unshare -r --uts` in a chroot;
 # - a sudo that takes `-h localhost`, which reprotest passes to quiet sudo
-#   about a host name it cannot resolve, and which Debian 12's sudo refuses,
-#   as its sudoers plugin runs no command on another host: in the root alone,
-#   sudo is diverted to a wrapper that drops that option and runs the real one;
+#   about a host name it cannot resolve, and which Debian 12's sudo refuses
+#   ("a remote host may only be specified when listing privileges"): in the
+#   root alone, sudo is diverted to a wrapper that drops that option and runs
+#   the real one, and the host names are in /etc/hosts;
 # - a fixed time ahead: left to choose, reprotest fakes no time at all in half
 #   of its runs once the source's newest file (here the changelog's date) is
 #   half a year old.
