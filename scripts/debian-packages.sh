@@ -4,16 +4,16 @@
 # with sbuild in a clean chroot of this machine's Debian release, the binary
 # package of each ARCH with its -dbgsym package and .buildinfo: natively for
 # this machine's architecture, cross-built (--host) for the others. Writes
-# them all into OUT.
+# them all into OUT; given no ARCH, the source package alone.
 #
-#   scripts/debian-packages.sh SOURCE|DSC OUT ARCH...
+#   scripts/debian-packages.sh SOURCE|DSC OUT [ARCH...]
 #
 # sbuild runs in its unshare mode: the chroot's root is a subordinate id of
 # the caller's, who needs some (/etc/subuid, /etc/subgid; as root, this
 # script adds them, saying so first). The chroot is made once
 # (scripts/debian-chroot.sh), and every build unpacks a fresh one from it.
 set -euo pipefail
-[ $# -ge 3 ] || { echo "usage: scripts/debian-packages.sh SOURCE|DSC OUT ARCH..." >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: scripts/debian-packages.sh SOURCE|DSC OUT [ARCH...]" >&2; exit 2; }
 source=$(realpath "$1")
 out=$(realpath "$2")
 shift 2
@@ -23,7 +23,7 @@ suite=$(scripts/debian-release.sh)
 
 # The caller's subordinate ids, which sbuild maps the chroot's users to.
 user=$(id -un)
-if ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
+if [ $# -gt 0 ] && { ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; }; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "debian-packages: $user has no subordinate ids, which sbuild's unshare mode needs:" \
             "ask the administrator to run usermod --add-subuids 100000-165535" \
@@ -35,7 +35,7 @@ if ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgi
         "usermod --del-subuids 100000-165535 --del-subgids 100000-165535 root)"
     usermod --add-subuids 100000-165535 --add-subgids 100000-165535 root
 fi
-if ! unshare --user --map-root-user true 2>/dev/null; then
+if [ $# -gt 0 ] && ! unshare --user --map-root-user true 2>/dev/null; then
     echo "debian-packages: this system refuses a new user namespace, which sbuild's unshare mode" \
         "needs. The kernel refuses it inside a chroot: enter the root through a new mount" \
         "namespace and pivot_root instead, as scripts/in-fresh-debian.sh does. Elsewhere the" \
@@ -44,7 +44,7 @@ if ! unshare --user --map-root-user true 2>/dev/null; then
     exit 1
 fi
 
-chroot_tar=$(scripts/debian-chroot.sh "$suite" buildd)
+[ $# -eq 0 ] || chroot_tar=$(scripts/debian-chroot.sh "$suite" buildd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [[ $source == *.dsc ]]; then
@@ -93,4 +93,4 @@ for architecture in "$@"; do
     fi
     echo "debian-packages: $architecture took $((SECONDS - start)) s"
 done
-(cd "$work" && cp -- "$dsc" *.tar.xz *.deb *.buildinfo "$out/")
+(cd "$work" && cp -- "$dsc" *.tar.xz "$out/" && if [ $# -gt 0 ]; then cp -- *.deb *.buildinfo "$out/"; fi)

@@ -25,6 +25,10 @@
 #   package   every package-* group
 #   lighthouse  auditing the web page with Lighthouse (Node.js, Chromium, a web server)
 #   chroot    making a clean Debian chroot to build, test or install in (mmdebstrap)
+#   reprotest  building the Debian packages twice under reprotest's variations
+#             and comparing them (reprotest, diffoscope-minimal with binutils to
+#             read programs); what its variations run is installed in the
+#             builds' own root
 #
 # Packages of another architecture (name:arch) need that architecture added to
 # dpkg, which it says before it does so. With --list it prints the packages of
@@ -84,6 +88,7 @@ for group in "${groups[@]}"; do
     # npm, unless the Node.js installed brings its own.
     package-web | lighthouse) command -v npm >/dev/null || packages+=(npm) ;;
     chroot) packages+=(mmdebstrap) ;;
+    reprotest) packages+=(reprotest diffoscope-minimal binutils mmdebstrap) ;;
     *)
         echo "setup: no group $group" >&2
         exit 2
