@@ -35,9 +35,7 @@ version=$(cat VERSION)
 dsc=dist/wibble_$version.dsc
 [ -f "$dsc" ] ||
     { echo "check-reprotest: dist/ holds no $(basename "$dsc"): build it with scripts/package.sh deb" >&2; exit 1; }
-# shellcheck source=/dev/null
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$suite" ] || { echo "check-reprotest: /etc/os-release names no Debian release" >&2; exit 1; }
+suite=$(scripts/debian-release.sh)
 scripts/setup.sh reprotest
 
 report=build/reprotest
