@@ -26,13 +26,19 @@ add_custom_command(OUTPUT ${shell}
 add_custom_target(web_shell DEPENDS ${shell})
 add_dependencies(wibble web_shell)
 
-# Emscripten runs the Closure compiler that EM_CLOSURE_COMPILER names: npm's,
-# at the version scripts/closure/package-lock.json pins (npm ci --prefix
-# scripts/closure), as Debian's Emscripten brings none.
-if(NOT EXISTS "$ENV{EM_CLOSURE_COMPILER}")
-    message(FATAL_ERROR "No Closure compiler at EM_CLOSURE_COMPILER ('$ENV{EM_CLOSURE_COMPILER}'): "
-        "run npm ci --prefix scripts/closure, or bash scripts/package.sh web")
+# Emscripten runs the Closure compiler that EM_CLOSURE_COMPILER names, set
+# for the link: npm's, as Debian's Emscripten brings none, at the version that
+# this Emscripten was released for, which scripts/closure.sh picks by its
+# version and installs (scripts/closure.sh install, or bash scripts/package.sh
+# web). An Emscripten that the project does not know stops here.
+execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/closure.sh --emcc ${CMAKE_CXX_COMPILER} path
+    OUTPUT_VARIABLE closure_compiler ERROR_VARIABLE closure_problem RESULT_VARIABLE closure_status
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT closure_status EQUAL 0)
+    message(FATAL_ERROR "${closure_problem}")
 endif()
+set_target_properties(wibble PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure_compiler}")
 
 # What the page does when the browser gives back a lost WebGL context is
 # compiled with the runtime, whose names Closure renames.
