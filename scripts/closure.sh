@@ -35,7 +35,7 @@ version | install | path) ;;
 *) usage ;;
 esac
 # A path is taken from where the script was started.
-case $emcc in */*) emcc=$(realpath -m "$emcc") ;; esac
+case $emcc in */*) emcc=$(realpath -s -m "$emcc") ;; esac
 cd "$(dirname "$0")/.."
 
 # "emcc (Emscripten gcc/clang-like replacement + linker emulating GNU ld) 3.1.6 ()"
