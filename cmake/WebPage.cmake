@@ -13,8 +13,15 @@ wibble_icon_png(32 ${icon})
 include(cmake/Notices.cmake)
 set(notices ${CMAKE_CURRENT_BINARY_DIR}/notices.html)
 set(emscripten_copyright /usr/share/doc/emscripten/copyright)
+# GLUT's library is named where this Emscripten keeps it under src/: 3.1 has
+# src/library_glut.js, 6 src/lib/libglut.js.
+file(GLOB_RECURSE glut_library RELATIVE ${EMSCRIPTEN_ROOT_PATH} ${EMSCRIPTEN_ROOT_PATH}/src/*glut.js)
+list(LENGTH glut_library glut_libraries)
+if(NOT glut_libraries EQUAL 1)
+    message(FATAL_ERROR "Not one GLUT library in ${EMSCRIPTEN_ROOT_PATH}/src, but: '${glut_library}'")
+endif()
 wibble_notices(${notices} --html --own wibble ${PROJECT_SOURCE_DIR}/LICENSE
-    --part Emscripten ${emscripten_copyright} src/library_glut.js system/lib/libc/emscripten_memcpy.c
+    --part Emscripten ${emscripten_copyright} ${glut_library} system/lib/libc/emscripten_memcpy.c
     --part musl ${emscripten_copyright} system/lib/libc/musl/src/stdio/vfprintf.c)
 # The page's shell, with the icon, the version and the notices in it.
 set(template ${PROJECT_SOURCE_DIR}/platform/web/shell.html)
