@@ -23,7 +23,7 @@ std::string emscripten(const std::string& version, const std::string& changes = 
     const std::string root = temporaryFolder("closure-" + version);
     std::filesystem::create_directories(root + "/share/emscripten");
     std::filesystem::create_directories(root + "/share/doc/emscripten");
-    const std::string emcc = root + "/share/emscripten/emcc";
+    std::string emcc = root + "/share/emscripten/emcc";
     std::ofstream(emcc) << "#!/bin/sh\necho 'emcc (Emscripten gcc/clang-like replacement + linker "
                            "emulating GNU ld) "
                         << version << " ()'\n";
@@ -39,7 +39,8 @@ std::string emscripten(const std::string& version, const std::string& changes = 
 }
 
 CommandResult closure(const std::string& emcc, const std::string& action) {
-    return runCommand({"bash", WIBBLE_SOURCE_DIR "/scripts/closure.sh", "--emcc", emcc, action});
+    const std::string script = WIBBLE_SOURCE_DIR "/scripts/closure.sh";
+    return runCommand({"bash", script, "--emcc", emcc, action});
 }
 
 // Each Debian release's Emscripten, and the Closure its package.json pins,
