@@ -13,8 +13,15 @@ wibble_icon_png(32 ${icon})
 include(cmake/Notices.cmake)
 set(notices ${CMAKE_CURRENT_BINARY_DIR}/notices.html)
 set(emscripten_copyright /usr/share/doc/emscripten/copyright)
+# GLUT's library is named where this Emscripten keeps it under src/: 3.1 has
+# src/library_glut.js, 6 src/lib/libglut.js.
+file(GLOB_RECURSE glut_library RELATIVE ${EMSCRIPTEN_ROOT_PATH} ${EMSCRIPTEN_ROOT_PATH}/src/*glut.js)
+list(LENGTH glut_library glut_libraries)
+if(NOT glut_libraries EQUAL 1)
+    message(FATAL_ERROR "Not one GLUT library in ${EMSCRIPTEN_ROOT_PATH}/src, but: '${glut_library}'")
+endif()
 wibble_notices(${notices} --html --own wibble ${PROJECT_SOURCE_DIR}/LICENSE
-    --part Emscripten ${emscripten_copyright} src/library_glut.js system/lib/libc/emscripten_memcpy.c
+    --part Emscripten ${emscripten_copyright} ${glut_library} system/lib/libc/emscripten_memcpy.c
     --part musl ${emscripten_copyright} system/lib/libc/musl/src/stdio/vfprintf.c)
 # The page's shell, with the icon, the version and the notices in it.
 set(template ${PROJECT_SOURCE_DIR}/platform/web/shell.html)
@@ -26,13 +33,19 @@ add_custom_command(OUTPUT ${shell}
 add_custom_target(web_shell DEPENDS ${shell})
 add_dependencies(wibble web_shell)
 
-# Emscripten runs the Closure compiler that EM_CLOSURE_COMPILER names: npm's,
-# at the version scripts/closure/package-lock.json pins (npm ci --prefix
-# scripts/closure), as Debian's Emscripten brings none.
-if(NOT EXISTS "$ENV{EM_CLOSURE_COMPILER}")
-    message(FATAL_ERROR "No Closure compiler at EM_CLOSURE_COMPILER ('$ENV{EM_CLOSURE_COMPILER}'): "
-        "run npm ci --prefix scripts/closure, or bash scripts/package.sh web")
+# Emscripten runs the Closure compiler that EM_CLOSURE_COMPILER names, set
+# for the link: npm's, as Debian's Emscripten brings none, at the version that
+# this Emscripten was released for, which scripts/closure.sh picks by its
+# version and installs (scripts/closure.sh install, or bash scripts/package.sh
+# web). An Emscripten that the project does not know stops here.
+execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/closure.sh --emcc ${CMAKE_CXX_COMPILER} path
+    OUTPUT_VARIABLE closure_compiler ERROR_VARIABLE closure_problem RESULT_VARIABLE closure_status
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT closure_status EQUAL 0)
+    message(FATAL_ERROR "${closure_problem}")
 endif()
+set_target_properties(wibble PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure_compiler}")
 
 # What the page does when the browser gives back a lost WebGL context is
 # compiled with the runtime, whose names Closure renames.

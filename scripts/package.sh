@@ -121,10 +121,10 @@ for kind in "$@"; do
         echo "wibble-$version.tar.gz"
         ;;
     web)
-        # The Closure compiler, at the version its lock file pins; npm's own
-        # errors are shown.
-        npm ci --prefix scripts/closure --no-audit --no-fund --loglevel=error ||
-            { echo "package: npm could not install the Closure compiler" >&2; exit 1; }
+        # The Closure compiler that this Emscripten was released for, at the
+        # version its lock file pins; none for an Emscripten the project does
+        # not know.
+        scripts/closure.sh install || { echo "package: no Closure compiler for the web page" >&2; exit 1; }
         scripts/build.sh web
         cmake --install build/web --prefix dist | sed -n 's|^-- [A-Za-z-]*: .*/||p'
         ;;

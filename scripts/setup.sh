@@ -23,6 +23,8 @@
 #                    the Closure compiler, python3-debian
 #   package-source   the source tarball: git
 #   package   every package-* group
+#   closure-java  running the web page's Closure compiler on Java, where npm
+#                 has no native build of it for the machine (scripts/closure.sh)
 #   lighthouse  auditing the web page with Lighthouse (Node.js, Chromium, a web server)
 #   chroot    making a clean Debian chroot to build, test or install in (mmdebstrap)
 #   reprotest  building the Debian packages twice under reprotest's variations
@@ -84,6 +86,7 @@ for group in "${groups[@]}"; do
         ;;
     package-web) packages+=(git emscripten librsvg2-bin python3-debian nodejs) ;;&
     package-source) packages+=(git) ;;
+    closure-java) packages+=(default-jre-headless) ;;
     lighthouse) packages+=(nodejs chromium) ;;&
     # npm, unless the Node.js installed brings its own.
     package-web | lighthouse) command -v npm >/dev/null || packages+=(npm) ;;

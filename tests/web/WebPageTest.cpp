@@ -146,6 +146,12 @@ protected:
                 new Promise(resolve => setTimeout(() => resolve('not heard'), 10000))]);)");
     }
 
+    // The words that the page shows in place of its window; none while it shows the window.
+    std::string problemShown() {
+        return browser->run("const problem = document.getElementById('problem');"
+                            "return problem.hidden ? '' : problem.textContent.trim();");
+    }
+
     // No uncaught exception reached the page, nor the console where the driver tells it.
     void expectNoUncaughtException() {
         EXPECT_EQ(browser->run("return uncaughtErrors.join('\\n');"), "");
@@ -178,6 +184,8 @@ TEST_P(WebPage, ShowsTheTraceAndTheTurnedLatticeStretchedOverTheCanvas) {
 // resize made while it was lost; the program goes on rather than starting
 // again. Where it stays lost, the page says so once it has been in view as
 // long as it waits (here no time at all), and the words go when it is back.
+// A page whose GL emulation lacks what the restore needs says at once that it
+// cannot draw, and fails here then.
 TEST_P(WebPage, DrawsAgainWhenItsLostContextIsGivenBackAndSaysWhenItIsNot) {
     open();
     shownTrace(1);
@@ -186,6 +194,7 @@ TEST_P(WebPage, DrawsAgainWhenItsLostContextIsGivenBackAndSaysWhenItIsNot) {
     settle();
     EXPECT_EQ(shownTrace(1), expected::traceOfFrames(1));
     EXPECT_EQ(changeContext("restore"), "heard");
+    ASSERT_EQ(problemShown(), "");
     EXPECT_EQ(shownTrace(2), expected::traceOfFrames(2));
     EXPECT_EQ(pictureFaultsOfCanvas(480, 240), "");
     resizeWindow(300);
@@ -204,8 +213,8 @@ TEST_P(WebPage, DrawsAgainWhenItsLostContextIsGivenBackAndSaysWhenItIsNot) {
     EXPECT_NE(textWhen("problem", "!element.hidden").find("not given it back"), std::string::npos);
     EXPECT_EQ(browser->run("return document.getElementById('reload').hidden;"), "false");
     EXPECT_EQ(changeContext("restore"), "heard");
+    ASSERT_EQ(problemShown(), "");
     EXPECT_EQ(shownTrace(4), expected::traceOfFrames(4));
-    EXPECT_EQ(browser->run("return document.getElementById('problem').hidden;"), "true");
     EXPECT_EQ(pictureFaultsOfCanvas(300, 150), "");
     expectNoUncaughtException();
 }
