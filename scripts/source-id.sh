@@ -6,7 +6,7 @@
 # and bytes but what builds write (build/, dist/, out/ and npm's modules).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [ ! -e .git ]; then
     find . \( -path ./build -o -path ./dist -o -path ./out -o -path ./Testing \
         -o -name node_modules \) -prune -o -type f -print0 | LC_ALL=C sort -z |
         xargs -0 sha256sum | sha256sum | cut -d ' ' -f 1

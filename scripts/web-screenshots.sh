@@ -13,12 +13,18 @@ page=$(scripts/web-page.sh)
 shoot() {
     local profile
     profile=$(mktemp -d)
-    chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+    # Chromium's many words on its standard error are shown where it fails.
+    if ! chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
         --no-first-run --disable-background-networking --disable-component-update \
         --user-data-dir="$profile" --hide-scrollbars --virtual-time-budget=10000 \
         --window-size="$2,$3" --force-device-scale-factor="$4" \
-        --screenshot="$PWD/docs/web-page-$1.png" "file://${PWD// /%20}/$page" 2>/dev/null
-    rm -rf "$profile"
+        --screenshot="$PWD/docs/web-page-$1.png" "file://${PWD// /%20}/$page" 2>"$profile.log"; then
+        tail -n 30 "$profile.log" >&2
+        rm -rf "$profile" "$profile.log"
+        echo "web-screenshots: Chromium could not take docs/web-page-$1.png" >&2
+        exit 1
+    fi
+    rm -rf "$profile" "$profile.log"
     echo "web-screenshots: docs/web-page-$1.png"
 }
 shoot desktop 1280 900 1
