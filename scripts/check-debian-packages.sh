@@ -83,7 +83,7 @@ if [ -n "$earlier" ]; then
     chmod 755 "$scratch" "$archive"
     cp "$earlier" "$archive/"
     # It says what it wrote on its standard error, which is kept for a failure.
-    if ! (cd "$archive" && dpkg-scanpackages --multiversion . >Packages 2>"$work/dpkg-scanpackages.log"); then
+    if ! (cd "$archive" && dpkg-scanpackages --multiversion . >Packages) 2>"$work/dpkg-scanpackages.log"; then
         cat "$work/dpkg-scanpackages.log" >&2
         echo "check-debian-packages: dpkg-scanpackages could not index $earlier for piuparts'" \
             "upgrade: build it again with scripts/earlier-release.sh" >&2
