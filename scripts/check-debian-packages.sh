@@ -72,6 +72,7 @@ if [ -z "$mirror" ]; then
         "run apt-get update. Debian's archives that apt lists for $host:" "${listed:-none}" >&2
     exit 1
 fi
+echo "check-debian-packages: piuparts installs from ${options[*]:2}"
 # The earlier release's package, which piuparts upgrades from, in a local
 # archive.
 earlier=''
