@@ -25,20 +25,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files of the git tree `tree`, a line each: "mode object path", as
-// git ls-tree gives them (git's blob id names the bytes).
-std::set<std::string> filesOfTree(const std::string& tree) {
+// The files of the git tree `tree`, in `folder`, a line each: "mode object
+// path", as git ls-tree gives them (git's blob id names the bytes).
+std::set<std::string> filesOfTree(const std::string& tree, const std::string& folder) {
     const CommandResult listing =
-        runCommand({"git", "-C", WIBBLE_SOURCE_DIR, "ls-tree", "-r", "-z", tree});
+        runCommand({"git", "-C", WIBBLE_SOURCE_DIR, "ls-tree", "-r", "-z",
+                    "--format=%(objectmode) %(objectname) " + folder + "/%(path)", tree});
     EXPECT_EQ(listing.status, 0) << listing.output;
     std::set<std::string> files;
     std::istringstream entries(listing.output);
     for (std::string entry; std::getline(entries, entry, '\0');) {
-        std::istringstream fields(entry);
-        std::string mode, type, object, path;
-        fields >> mode >> type >> object;
-        std::getline(fields >> std::ws, path);
-        files.insert(mode + " " + object + " " + path);
+        files.insert(entry);
     }
     return files;
 }
@@ -95,16 +92,10 @@ TEST(SourceTarball, HoldsEveryFileOfTheSourceWithItsBytesAndModeInAFolderOfTheRe
         runCommand({"tar", "--extract", "--gzip", "--same-permissions", "--file",
                     WIBBLE_DIST + name, "--directory", unpacked});
     ASSERT_EQ(unpack.status, 0) << unpack.output;
-    const std::string top = "wibble-" WIBBLE_VERSION;
-    std::set<std::string> tops;
-    for (const auto& entry : fs::directory_iterator(unpacked)) {
-        tops.insert(entry.path().filename());
-    }
-    ASSERT_EQ(tops, std::set<std::string>{top});
-
     const std::string builtFrom = textOf(WIBBLE_DIST "BUILT-FROM");
-    const std::set<std::string> source = filesOfTree(builtFrom.substr(0, builtFrom.find('\n')));
-    const std::set<std::string> tarball = filesIn(fs::path(unpacked) / top);
+    const std::set<std::string> source =
+        filesOfTree(builtFrom.substr(0, builtFrom.find('\n')), "wibble-" WIBBLE_VERSION);
+    const std::set<std::string> tarball = filesIn(unpacked);
     EXPECT_EQ(linesMissingFrom(source, tarball, "only in the tarball: ") +
                   linesMissingFrom(tarball, source, "only in the source: "),
               "");
