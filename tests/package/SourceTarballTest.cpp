@@ -66,7 +66,9 @@ std::set<std::string> filesIn(const fs::path& folder) {
     for (const auto& [mode, path] : described) {
         std::string object;
         objects >> object;
-        files.insert(mode + " " + object + " " + path);
+        std::ostringstream line;
+        line << mode << ' ' << object << ' ' << path;
+        files.insert(line.str());
     }
     return files;
 }
