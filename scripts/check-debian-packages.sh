@@ -10,7 +10,9 @@
 # - piuparts installs and purges it in a fresh minimal root, and upgrades the
 #   earlier release's package (scripts/earlier-release.sh) to it, then purges,
 #   and fails on any file left behind. It needs root, which it is run as
-#   through sudo otherwise.
+#   through sudo otherwise. Without the earlier package it says why and goes
+#   without the upgrade, or fails where every package is required
+#   (WIBBLE_REQUIRE_EVERY_PACKAGE, as CI sets it).
 # What each tool wrote is kept in build/debian-checks/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +39,67 @@ step() {
     start=$SECONDS
 }
 took() { echo "check-debian-packages: $1 took $((SECONDS - start)) s"; }
+
+# What piuparts needs, made first, as the other checks take minutes.
+# piuparts writes the root's sources anew: this machine's entries for Debian's
+# own archives of this release (those whose Release files say Origin: Debian),
+# as apt lists them, the release's own as the mirror, so that a local mirror,
+# or a proxy in apt's configuration, serves piuparts as it serves apt here.
+# Third-party archives are left out: the package is checked on Debian alone.
+# The fields are apt's, which it fills in itself.
+# shellcheck disable=SC2016
+listed=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI) $(COMPONENT)' \
+    'Origin: Debian' 'Created-By: Packages' "Architecture: $host") ||
+    { echo "check-debian-packages: apt-get indextargets could not list this machine's archives" >&2; exit 1; }
+mirror=''
+options=(--distribution="$suite" --basetgz="$(scripts/debian-chroot.sh "$suite" minbase)")
+# An archive a line, its components gathered: release, address, components.
+while read -r release uri components; do
+    if [ "$release" = "$suite" ] && [ -z "$mirror" ]; then
+        mirror="$uri $components"
+        options+=(--mirror="$mirror")
+    elif [ -n "$release" ]; then
+        options+=(--extra-repo="deb $uri $release $components")
+    fi
+done < <(awk -v suite="$suite" '$1 == suite || index($1, suite "-") == 1 {
+        key = $1 " " $2; if (!(key in parts)) order[n++] = key; parts[key] = parts[key] " " $3 }
+    END { for (i = 0; i < n; i++) print order[i] parts[order[i]] }' <<<"$listed")
+if [ -z "$mirror" ]; then
+    echo "check-debian-packages: apt has no Debian archive of $suite on this machine (Origin:" \
+        "Debian in its Release file) for piuparts to install from: add one to its sources and" \
+        "run apt-get update. Debian's archives that apt lists for $host:" "${listed:-none}" >&2
+    exit 1
+fi
+echo "check-debian-packages: piuparts installs from ${options[*]:2}"
+# The earlier release's package, which piuparts upgrades from, in a local
+# archive.
+earlier=''
+[ ! -d build/earlier-release ] ||
+    earlier=$(find build/earlier-release -maxdepth 1 -name "wibble_*_$host.deb" | head -n 1)
+if [ -n "$earlier" ]; then
+    archive=$scratch/archive
+    mkdir "$archive"
+    chmod 755 "$scratch" "$archive"
+    cp "$earlier" "$archive/"
+    # It says what it wrote on its standard error, which is kept for a failure.
+    if ! (cd "$archive" && dpkg-scanpackages --multiversion . >Packages) 2>"$work/dpkg-scanpackages.log"; then
+        cat "$work/dpkg-scanpackages.log" >&2
+        echo "check-debian-packages: dpkg-scanpackages could not index $earlier for piuparts'" \
+            "upgrade: build it again with scripts/earlier-release.sh" >&2
+        exit 1
+    fi
+    options+=(--bindmount="$archive" --extra-repo="deb [trusted=yes] file://$archive ./")
+else
+    why="build/earlier-release/ holds no $host package of it: scripts/earlier-release.sh builds it"
+    [ ! -f build/earlier-release/unavailable ] || why=$(cat build/earlier-release/unavailable)
+    if [ -n "${WIBBLE_REQUIRE_EVERY_PACKAGE:-}" ]; then
+        echo "check-debian-packages: piuparts cannot upgrade from the earlier release, which" \
+            "WIBBLE_REQUIRE_EVERY_PACKAGE requires: $why" >&2
+        exit 1
+    fi
+    echo "check-debian-packages: piuparts installs and purges without an upgrade, as there is" \
+        "no earlier release: $why" >&2
+fi
 
 # Debian 12's lintian fails on any tag; a later release's, whose newer policy
 # the package does not claim to follow (Standards-Version), on its errors and
@@ -87,27 +150,6 @@ fi
 took "autopkgtest of a broken package"
 
 step piuparts
-# The release's archives as the chroot has them (piuparts writes its sources
-# anew), and the earlier release from a local archive, which piuparts upgrades
-# from.
-options=(--distribution="$suite" --basetgz="$(scripts/debian-chroot.sh "$suite" minbase)"
-    --mirror=http://deb.debian.org/debian
-    --extra-repo="deb http://deb.debian.org/debian $suite-updates main"
-    --extra-repo="deb http://deb.debian.org/debian-security $suite-security main")
-earlier=''
-[ ! -d build/earlier-release ] ||
-    earlier=$(find build/earlier-release -maxdepth 1 -name "wibble_*_$host.deb" | head -n 1)
-if [ -n "$earlier" ]; then
-    archive=$scratch/archive
-    mkdir "$archive"
-    chmod 755 "$scratch" "$archive"
-    cp "$earlier" "$archive/"
-    (cd "$archive" && dpkg-scanpackages --multiversion . >Packages 2>/dev/null)
-    options+=(--bindmount="$archive" --extra-repo="deb [trusted=yes] file://$archive ./")
-else
-    echo "check-debian-packages: no earlier release in build/earlier-release/, so piuparts" \
-        "installs and purges without an upgrade: $(cat build/earlier-release/unavailable 2>/dev/null)" >&2
-fi
 if ! "${as_root[@]}" piuparts "${options[@]}" "$deb" >"$work/piuparts.log" 2>&1; then
     tail -n 60 "$work/piuparts.log" >&2
     echo "check-debian-packages: piuparts failed on $deb" >&2

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh viewer test
-if [ -z "$(find build/sanitize -name '*.gcda' -print -quit 2>/dev/null)" ]; then
+if [ ! -d build/sanitize ] || [ -z "$(find build/sanitize -name '*.gcda' -print -quit)" ]; then
     scripts/build.sh sanitize
     ctest --preset sanitize -j "$(nproc)" | tail -n 3
 fi

@@ -23,7 +23,8 @@ suite=$(scripts/debian-release.sh)
 
 # The caller's subordinate ids, which sbuild maps the chroot's users to.
 user=$(id -un)
-if [ $# -gt 0 ] && { ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; }; then
+has_ids() { [ -f "$1" ] && grep -q "^$user:" "$1"; }
+if [ $# -gt 0 ] && { ! has_ids /etc/subuid || ! has_ids /etc/subgid; }; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "debian-packages: $user has no subordinate ids, which sbuild's unshare mode needs:" \
             "ask the administrator to run usermod --add-subuids 100000-165535" \
@@ -35,12 +36,28 @@ if [ $# -gt 0 ] && { ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^
         "usermod --del-subuids 100000-165535 --del-subgids 100000-165535 root)"
     usermod --add-subuids 100000-165535 --add-subgids 100000-165535 root
 fi
-if [ $# -gt 0 ] && ! unshare --user --map-root-user true 2>/dev/null; then
+# sbuild's unshare mode needs a new user namespace; unshare's own words say
+# which refusal this is, and so what to do.
+if [ $# -gt 0 ] && ! refused=$(unshare --user --map-root-user true 2>&1); then
     echo "debian-packages: this system refuses a new user namespace, which sbuild's unshare mode" \
-        "needs. The kernel refuses it inside a chroot: enter the root through a new mount" \
-        "namespace and pivot_root instead, as scripts/in-fresh-debian.sh does. Elsewhere the" \
-        "kernel or a security module does: allow it with sysctl" \
-        "kernel.unprivileged_userns_clone=1 or kernel.apparmor_restrict_unprivileged_userns=0." >&2
+        "needs: $refused" >&2
+    case $refused in
+    *"No space left on device"*)
+        echo "debian-packages: no more user namespaces are allowed (user.max_user_namespaces," \
+            "which is $(cat /proc/sys/user/max_user_namespaces)): raise it," \
+            "with sysctl user.max_user_namespaces=15000, say" >&2
+        ;;
+    *"Operation not permitted"*)
+        echo "debian-packages: inside a chroot the kernel refuses it: enter the root through a new" \
+            "mount namespace and pivot_root instead, as scripts/in-fresh-debian.sh does. Elsewhere" \
+            "the kernel or a security module refuses it to users: allow it with sysctl" \
+            "kernel.unprivileged_userns_clone=1 or kernel.apparmor_restrict_unprivileged_userns=0;" \
+            "in a container, its runtime's seccomp profile must allow unshare and clone" >&2
+        ;;
+    *"Invalid argument"*)
+        echo "debian-packages: this kernel is built without user namespaces (CONFIG_USER_NS)" >&2
+        ;;
+    esac
     exit 1
 fi
 

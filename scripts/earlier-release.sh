@@ -21,7 +21,7 @@ unavailable() {
     exit 3
 }
 
-if [ "$(cat "$out/built-from" 2>/dev/null)" = "$commit" ]; then
+if [ -f "$out/built-from" ] && [ "$(cat "$out/built-from")" = "$commit" ]; then
     [ ! -f "$out/unavailable" ] || exit 3
     exit 0
 fi
@@ -29,10 +29,11 @@ rm -rf "$out"
 mkdir -p "$out"
 # What its Debian package and Windows files need, git among it.
 scripts/setup.sh viewer package-deb package-windows
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+[ -e .git ] ||
     unavailable "the earlier release $commit is built from git history, which this source has not"
-git cat-file -e "$commit^{commit}" 2>/dev/null ||
-    unavailable "git history holds no commit $commit to build the earlier release from"
+git_said=$(git cat-file -e "$commit^{commit}" 2>&1) ||
+    unavailable "git history holds no commit $commit to build the earlier release from (git:" \
+        "${git_said:-no such object})"
 
 echo "earlier-release: building the release of commit $commit"
 source="$out/source"
@@ -49,7 +50,8 @@ bash "$source/scripts/package.sh" deb windows ||
     { echo "earlier-release: the release of $commit did not build" >&2; exit 1; }
 find "$source/dist" -maxdepth 1 -type f \( -name 'wibble_*.deb' -o -name 'wibble-*-setup.exe' \) \
     -exec cp {} "$out/" \;
-left_out=$(sed -n 's/^windows: //p' "$source/dist/left-out.txt" 2>/dev/null || true)
+left_out=''
+[ ! -f "$source/dist/left-out.txt" ] || left_out=$(sed -n 's/^windows: //p' "$source/dist/left-out.txt")
 rm -rf "$source"
 echo "$commit" >"$out/built-from"
 [ -z "$left_out" ] || unavailable "the earlier release left its Windows files out: $left_out"

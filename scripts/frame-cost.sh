@@ -16,8 +16,14 @@ frames=20
 # The World's spring count, as tests/support/Expected.h states it.
 springs=$((frames * 388))
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-valgrind --tool=callgrind --callgrind-out-file="$out" "$bench" --frames=$frames 2>/dev/null
+log=$(mktemp)
+trap 'rm -f "$out" "$log"' EXIT
+# callgrind's report and the benchmark's own lines, shown where it fails.
+if ! valgrind --tool=callgrind --callgrind-out-file="$out" "$bench" --frames=$frames 2>"$log"; then
+    cat "$log" >&2
+    echo "frame-cost: callgrind could not run $bench" >&2
+    exit 1
+fi
 
 # The first line naming a function: its instruction count, without separators.
 count() {

@@ -27,9 +27,9 @@ unavailable() {
 # Debian), with their options, such as the key they are signed with.
 # Third-party archives, which may serve no sources, are left alone.
 added=/etc/apt/sources.list.d/wibble-deb-src
-if ! apt-get source --print-uris -qq freeglut >/dev/null 2>&1; then
-    echo "freeglut-windows: apt-get source needs deb-src entries, and this machine has none:" \
-        "adding them for its Debian archives to apt's configuration," \
+if ! said=$(apt-get source --print-uris -qq freeglut 2>&1 >/dev/null); then
+    echo "freeglut-windows: apt-get source cannot find freeglut's source package ($said):" \
+        "adding deb-src entries for this machine's Debian archives to apt's configuration," \
         "in $added.list and .sources (remove both to undo)"
     # The fields are apt's, which it fills in itself.
     # shellcheck disable=SC2016

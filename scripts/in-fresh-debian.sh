@@ -19,7 +19,8 @@ clone="/root/wibble clone"
 remove_root() {
     for mount in "$root/dev" "$root$clone/build/chroots"; do
         if mountpoint -q "$mount"; then
-            umount -R "$mount" 2>/dev/null || umount -R -l "$mount"
+            # What holds it is said; it is then taken away lazily, once let go.
+            umount -R "$mount" || umount -R -l "$mount"
         fi
     done
     # Never into anything still mounted.

@@ -17,8 +17,15 @@ trap 'rm -rf --one-file-system "$root"' EXIT
 footprint() {
     local what=$1
     shift
-    local plan
-    plan=$(chroot "$root" apt-get install --no-install-recommends --assume-no "$@" 2>/dev/null || true)
+    local plan status=0
+    # apt-get says what it would do, then, told no, ends with status 1; with
+    # nothing to install, 0.
+    plan=$(chroot "$root" apt-get install --no-install-recommends --assume-no "$@" 2>&1) || status=$?
+    if [ "$status" -gt 1 ] || ! grep -q ' newly installed' <<<"$plan"; then
+        echo "$plan" >&2
+        echo "install-footprint: apt-get cannot install $what on $suite (status $status)" >&2
+        exit 1
+    fi
     echo "$suite: $what: $(grep -o '[0-9]* newly installed' <<<"$plan")," \
         "$(grep -o 'Need to get [^ ]* [kMG]B' <<<"$plan" | sed 's/Need to get //') to download," \
         "$(grep -o '[^ ]* [kMG]B of additional disk space' <<<"$plan" | sed 's/ of additional disk space//') on disk"

@@ -34,9 +34,10 @@ mapfile -t kinds < <(printf '%s\n' "${kinds[@]}" | awk '!seen[$0]++')
 set -- "${kinds[@]}"
 # What the kinds named need, and no more.
 scripts/setup.sh viewer "${@/#/package-}"
-# Asked after the set-up, which installs git for the kinds that use it.
+# A clone of its own, not a folder in someone else's; where git then fails,
+# it says why.
 in_git=false
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 && in_git=true
+[ ! -e .git ] || in_git=true
 source_id=$(scripts/source-id.sh) || { echo "package: cannot name the source" >&2; exit 1; }
 version=$(cat VERSION)
 # Nothing of an earlier build or version is left to be taken for this one's.

@@ -20,12 +20,18 @@ fi
 work=$(mktemp -d)
 screenshot=${SCREENSHOT:-out/wibble.png}
 mkdir -p "$(dirname "$screenshot")"
-# Xvfb writes its display number to the pipe once it takes connections.
+# Xvfb writes its display number to the pipe once it takes connections; what
+# it says besides is shown where it does not.
 mkfifo "$work/ready"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/ready" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
 server=$!
+# Quiet where it has ended already, as nothing is left to do then.
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-read -r number <"$work/ready"
+if ! read -r number <"$work/ready"; then
+    cat "$work/xvfb.log" >&2
+    echo "run: Xvfb did not start, so the viewer has no display to run on" >&2
+    exit 1
+fi
 export DISPLAY=":$number"
 echo "run: no display, so the viewer runs on Xvfb at $DISPLAY"
 
@@ -33,13 +39,15 @@ echo "run: no display, so the viewer runs on Xvfb at $DISPLAY"
 # program's own, as tests/support/Expected.h states them.
 title="Assignment 4"
 # The trace goes to the terminal and to a file, where the first frame is awaited.
+: >"$work/trace"
 exec 4> >(tee "$work/trace" >&2)
 tee_pid=$!
 LIBGL_ALWAYS_SOFTWARE=1 "$viewer" "$@" 2>&4 &
 pid=$!
 frame_limit=30
 for _ in $(seq $((frame_limit * 10))); do
-    grep -q " springs: " "$work/trace" 2>/dev/null && break
+    grep -q " springs: " "$work/trace" && break
+    # Quiet where it has ended, which is the answer sought.
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
@@ -52,8 +60,11 @@ if grep -q " springs: " "$work/trace" &&
     maim --hidecursor --window "$window" "$screenshot" && shot=$screenshot
 fi
 # Closed as a window manager closes it, frame or no frame; ended where it has
-# no window to close.
-build/viewer/tools/close_window "$DISPLAY" "$title" 2>/dev/null || kill "$pid" 2>/dev/null || true
+# no window to close and runs still.
+if ! build/viewer/tools/close_window "$DISPLAY" "$title" && kill -0 "$pid" 2>/dev/null; then
+    echo "run: so the viewer is ended" >&2
+    kill "$pid"
+fi
 status=0
 wait "$pid" || status=$?
 exec 4>&-

@@ -16,7 +16,7 @@ source_files() {
     find . \( -path ./build -o -path ./dist -o -path ./out -o -path ./Testing \
         -o -name node_modules \) -prune -o -type f -print0 | LC_ALL=C sort -z
 }
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [ ! -e .git ]; then
     if [ "${1:-}" = --files ]; then
         source_files
     else

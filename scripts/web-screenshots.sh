@@ -11,15 +11,25 @@ page=$(scripts/web-page.sh)
 
 # shoot NAME WIDTH HEIGHT SCALE
 shoot() {
-    local profile
+    local profile shot=docs/web-page-$1.png
     profile=$(mktemp -d)
-    chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+    # Chromium's many words on its standard error are shown where it fails,
+    # which it may do with status 0, writing no picture; the one in docs/ is
+    # replaced only by a new one.
+    if ! chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
         --no-first-run --disable-background-networking --disable-component-update \
         --user-data-dir="$profile" --hide-scrollbars --virtual-time-budget=10000 \
         --window-size="$2,$3" --force-device-scale-factor="$4" \
-        --screenshot="$PWD/docs/web-page-$1.png" "file://${PWD// /%20}/$page" 2>/dev/null
-    rm -rf "$profile"
-    echo "web-screenshots: docs/web-page-$1.png"
+        --screenshot="$profile.png" "file://${PWD// /%20}/$page" 2>"$profile.log" ||
+        [ ! -s "$profile.png" ]; then
+        tail -n 30 "$profile.log" >&2
+        rm -rf "$profile" "$profile.log"
+        echo "web-screenshots: Chromium could not take $shot" >&2
+        exit 1
+    fi
+    mv "$profile.png" "$shot"
+    rm -rf "$profile" "$profile.log"
+    echo "web-screenshots: $shot"
 }
 shoot desktop 1280 900 1
 shoot phone 360 740 3

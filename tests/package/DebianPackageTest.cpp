@@ -1,10 +1,14 @@
 // The Debian packages that scripts/package.sh writes, for this machine and for
-// arm64, armhf and i386: their control fields, their files, what desktops and
-// software centres take from them, the other architectures' programs run end
-// to end under qemu's user-mode emulation, and this machine's started from its
-// desktop entry. Debian's own tools check the rest
-// (scripts/check-debian-packages.sh): lintian, the installed program's run
-// (autopkgtest), and the install, upgrade and purge (piuparts).
+// arm64, armhf and i386: what the build gives them (the release's version, the
+// runtime libraries that debhelper computes, the program, its manual and
+// README), what desktops and software centres take from them, the other
+// architectures' programs run end to end under qemu's user-mode emulation, and
+// this machine's started from its desktop entry. The fields that
+// debian/control states, and what debhelper gives every package (the
+// copyright file, the compressed changelog), are lintian's to check; it and
+// Debian's other tools run in scripts/check-debian-packages.sh, which also
+// runs the installed program (autopkgtest) and installs, upgrades and purges
+// the package (piuparts).
 #include "tests/e2e/Picture.h"
 #include "tests/e2e/ViewerTest.h"
 #include "tests/support/Files.h"
@@ -112,11 +116,10 @@ protected:
     void SetUp() override { SKIP_WHEN_UNAVAILABLE(GetParam()->unavailable()); }
 };
 
-TEST_P(DebianPackages, NameThemselvesAndTheRuntimeLibrariesTheyNeed) {
+TEST_P(DebianPackages, CarryTheReleasesVersionAndNeedTheRuntimeLibrariesTheirProgramUses) {
     const DebianPackage& package = *GetParam();
-    EXPECT_EQ(package.field("Package"), "wibble\n");
     EXPECT_EQ(package.field("Version"), WIBBLE_VERSION "\n");
-    EXPECT_EQ(package.field("Architecture"), std::string(package.architecture) + "\n");
+    // Computed from what the program links (${shlibs:Depends}), not written by hand.
     const std::string depends = package.field("Depends");
     EXPECT_TRUE(std::regex_search(depends, std::regex("\\blibglut3[.0-9]*\\b"))) << depends;
     EXPECT_TRUE(std::regex_search(depends, std::regex("\\blib(opengl0|gl1)\\b"))) << depends;
@@ -128,12 +131,11 @@ TEST_P(DebianPackages, NameThemselvesAndTheRuntimeLibrariesTheyNeed) {
         << depends;
 }
 
-TEST_P(DebianPackages, HoldTheProgramItsManualAndItsDocuments) {
+TEST_P(DebianPackages, HoldTheProgramItsManualAndItsReadme) {
     const CommandResult contents = runCommand({"dpkg-deb", "--contents", GetParam()->path()});
     ASSERT_EQ(contents.status, 0) << contents.output;
-    for (const char* file :
-         {"./usr/bin/wibble", "./usr/share/man/man1/wibble.1.gz", "./usr/share/doc/wibble/README",
-          "./usr/share/doc/wibble/copyright", "./usr/share/doc/wibble/changelog.gz"}) {
+    for (const char* file : {"./usr/bin/wibble", "./usr/share/man/man1/wibble.1.gz",
+                             "./usr/share/doc/wibble/README"}) {
         EXPECT_NE(contents.output.find(std::string(" ") + file + "\n"), std::string::npos) << file;
     }
 }

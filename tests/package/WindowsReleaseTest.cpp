@@ -400,13 +400,14 @@ std::size_t installedProgramsNamedWibble(const std::string& prefix) {
 
 // Uninstalls silently with the uninstaller in the folder that wibble's entry
 // in Apps & features names, and expects nothing of it left for the user: no
-// file, no shortcut, no entry.
+// file, no shortcut, no entry, under wibble's key or another.
 void uninstallLeavingNothing(const std::string& prefix) {
     const CommandResult uninstall =
         runInWine(prefix, {uninstallEntry(prefix)["InstallLocation"] + "\\uninstall.exe", "/S"});
     EXPECT_EQ(uninstall.status, 0) << uninstall.output;
     EXPECT_EQ(pathsNamedWibble(prefix + "/drive_c"), std::set<std::string>{});
     EXPECT_EQ(uninstallEntry(prefix), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(installedProgramsNamedWibble(prefix), 0u);
 }
 
 TEST(WindowsInstaller, InstallsForTheUserAndUninstallsSilentlyLeavingNothing) {
@@ -489,6 +490,8 @@ TEST_P(WindowsUpgrade, LeavesOnlyThisReleaseAndOneEntryThenUninstallsLeavingNoth
         EXPECT_EQ(folder, earlierFolder);
     }
     EXPECT_EQ(entry["DisplayVersion"], WIBBLE_VERSION);
+    // The earlier release's entry is gone, whatever key it was under: a
+    // release whose key is named anew (by its application ID) would leave it.
     EXPECT_EQ(installedProgramsNamedWibble(prefix), 1u);
 
     uninstallLeavingNothing(prefix);
