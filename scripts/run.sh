@@ -18,6 +18,8 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 work=$(mktemp -d)
+# Whether a process started here has not been waited for yet.
+running() { [ -d "/proc/$1" ]; }
 screenshot=${SCREENSHOT:-out/wibble.png}
 mkdir -p "$(dirname "$screenshot")"
 # Xvfb writes its display number to the pipe once it takes connections; what
@@ -25,8 +27,7 @@ mkdir -p "$(dirname "$screenshot")"
 mkfifo "$work/ready"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
 server=$!
-# Quiet where it has ended already, as nothing is left to do then.
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+trap '! running "$server" || kill "$server"; rm -rf "$work"' EXIT
 if ! read -r number <"$work/ready"; then
     cat "$work/xvfb.log" >&2
     echo "run: Xvfb did not start, so the viewer has no display to run on" >&2
@@ -47,8 +48,7 @@ pid=$!
 frame_limit=30
 for _ in $(seq $((frame_limit * 10))); do
     grep -q " springs: " "$work/trace" && break
-    # Quiet where it has ended, which is the answer sought.
-    kill -0 "$pid" 2>/dev/null || break
+    running "$pid" || break
     sleep 0.1
 done
 
@@ -61,7 +61,7 @@ if grep -q " springs: " "$work/trace" &&
 fi
 # Closed as a window manager closes it, frame or no frame; ended where it has
 # no window to close and runs still.
-if ! build/viewer/tools/close_window "$DISPLAY" "$title" && kill -0 "$pid" 2>/dev/null; then
+if ! build/viewer/tools/close_window "$DISPLAY" "$title" && running "$pid"; then
     echo "run: so the viewer is ended" >&2
     kill "$pid"
 fi
