@@ -13,12 +13,8 @@ mkdir -p build
 second=$(mktemp -d "$PWD/build/second-build-XXXXXX")
 trap 'rm -rf "$second"' EXIT
 git clone -q "$PWD" "$second/wibble"
-mkdir "$second/debian-source"
-# The source package is made from the files of the source that BUILT-FROM
-# names, as scripts/package.sh makes it.
-if ! (cd "$second/wibble" && scripts/package.sh windows web source &&
-    git archive "$(cat dist/BUILT-FROM)" | tar -x -C "$second/debian-source" &&
-    scripts/debian-packages.sh "$second/debian-source" dist) >"$second/package.log" 2>&1; then
+if ! (cd "$second/wibble" && scripts/package.sh dsc windows web source) \
+    >"$second/package.log" 2>&1; then
     cat "$second/package.log" >&2
     exit 1
 fi

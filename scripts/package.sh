@@ -2,7 +2,8 @@
 # Builds the release packages into dist/: Debian's source package and, built
 # from it by sbuild in clean chroots, the Debian package for this machine (deb)
 # and for arm64, armhf and i386 (named so), each with its -dbgsym package and
-# .buildinfo (scripts/debian-packages.sh); the Windows zip and installer
+# .buildinfo (scripts/debian-packages.sh), or the source package alone (dsc);
+# the Windows zip and installer
 # (windows), the web page (web) and the source tarball (source, from a git
 # checkout); all of them, or those named, installing only what those need. Where the Debian release cannot give freeglut's source
 # for Windows, the zip and the installer are left out with a word why, and the
@@ -23,9 +24,9 @@ for kind in "$@"; do
     case $kind in
     # This machine's own architecture is built natively, as deb.
     "$host") kinds+=(deb) ;;
-    deb | arm64 | armhf | i386 | windows | web | source) kinds+=("$kind") ;;
+    deb | arm64 | armhf | i386 | dsc | windows | web | source) kinds+=("$kind") ;;
     *)
-        echo "package: no package kind $kind (deb, arm64, armhf, i386, windows, web or source)" >&2
+        echo "package: no package kind $kind (deb, arm64, armhf, i386, dsc, windows, web or source)" >&2
         exit 2
         ;;
     esac
@@ -66,13 +67,15 @@ pack() {
 # Debian's source package of the tree that BUILT-FROM names, and the binary
 # packages of the architectures asked for, built from it by sbuild.
 debian=()
+source_package=false
 for kind in "$@"; do
     case $kind in
     deb) debian+=("$host") ;;
     arm64 | armhf | i386) debian+=("$kind") ;;
+    dsc) source_package=true ;;
     esac
 done
-if [ ${#debian[@]} -gt 0 ]; then
+if $source_package || [ ${#debian[@]} -gt 0 ]; then
     source_tree=build/debian-source/wibble
     rm -rf build/debian-source
     mkdir -p "$source_tree"
@@ -88,7 +91,7 @@ fi
 
 for kind in "$@"; do
     case $kind in
-    deb | arm64 | armhf | i386) ;;
+    deb | arm64 | armhf | i386 | dsc) ;;
     windows)
         status=0
         scripts/freeglut-windows.sh || status=$?

@@ -21,6 +21,7 @@
 #                    icoutils for the icon, python3-debian for the notices
 #   package-web      building the web page: Emscripten, Node.js and npm for
 #                    the Closure compiler, python3-debian
+#   package-dsc      Debian's source package alone: dpkg-source
 #   package-source   the source tarball: git
 #   package   every package-* group
 #   closure-java  running the web page's Closure compiler on Java, where npm
@@ -80,6 +81,8 @@ for group in "${groups[@]}"; do
     package-deb | package-arm64 | package-armhf | package-i386)
         packages+=(git dpkg-dev sbuild mmdebstrap uidmap iproute2)
         ;;
+    # Debian's source package alone, which dpkg-source makes.
+    package-dsc) packages+=(git dpkg-dev) ;;
     package-windows)
         packages+=(git dpkg-dev strip-nondeterminism g++-mingw-w64-x86-64 librsvg2-bin icoutils nsis
             python3-debian)
