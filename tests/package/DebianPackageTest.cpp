@@ -12,6 +12,7 @@
 #include "tests/e2e/Picture.h"
 #include "tests/e2e/ViewerTest.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/ReleaseFiles.h"
 
 #include <gtest/gtest.h>
@@ -242,5 +243,41 @@ std::string architectureOf(const ::testing::TestParamInfo<const DebianPackage*>&
 }
 INSTANTIATE_TEST_SUITE_P(Debian, DebianPackages, ::testing::ValuesIn(everyPackage()),
                          architectureOf);
+
+// The targets that a configuration of this source builds, as CMake lists them.
+std::string targetsBuiltWith(const std::vector<std::string>& options) {
+    const std::string build = temporaryFolder("configured");
+    std::vector<std::string> configure = {"cmake", "-S", WIBBLE_SOURCE_DIR, "-B", build};
+    configure.insert(configure.end(), options.begin(), options.end());
+    const CommandResult configured = runCommand(configure);
+    EXPECT_EQ(configured.status, 0) << configured.output;
+    return runCommand({"cmake", "--build", build, "--target", "help"}).output;
+}
+
+// The package build, with the options debian/rules gives CMake, compiles the
+// program and its unit tests but neither the X clients nor the exit probe,
+// which it neither ships nor tests; the run command's build has the clients.
+TEST(DebianPackageBuild, CompilesOnlyWhatThePackageShipsAndTests) {
+    const std::string rules = textOf(WIBBLE_SOURCE_DIR "/debian/rules");
+    std::vector<std::string> options;
+    const std::regex option(R"(-DWIBBLE_[A-Z_]+=[A-Z]+)");
+    for (std::sregex_iterator at(rules.begin(), rules.end(), option), end; at != end; ++at) {
+        options.push_back(at->str());
+    }
+    ASSERT_FALSE(options.empty()) << rules;
+    const std::string packaged = targetsBuiltWith(options);
+    for (const char* target : {"wibble", "model_tests", "viewer_tests"}) {
+        EXPECT_NE(packaged.find(std::string("... ") + target + "\n"), std::string::npos)
+            << target << " in\n"
+            << packaged;
+    }
+    for (const char* target : {"close_window", "wait_for_frame", "wibble_exit_probe"}) {
+        EXPECT_EQ(packaged.find(target), std::string::npos) << target << " in\n" << packaged;
+    }
+    const std::string runCommandBuild = targetsBuiltWith({"-DWIBBLE_X_CLIENTS=ON"});
+    for (const char* target : {"close_window", "wait_for_frame"}) {
+        EXPECT_NE(runCommandBuild.find(target), std::string::npos) << target;
+    }
+}
 
 } // namespace
