@@ -175,10 +175,19 @@ std::string installThroughItsPages(const std::string& prefix, const std::string&
     pages.movePointer(pages.grab().width / 2, 10);
     pressAndRelease(pages, "Return");
     // The last page shows the wizard's picture, blue, down its left side,
-    // where the pages before it are grey.
+    // where the pages before it are grey and white. The picture is dithered,
+    // and a font may move it by a pixel or two: the page is told by most of
+    // the middle of the window's left fifth being blue, not by one pixel.
     const auto lastPage = [](const ViewerWindow::Image& image) {
-        const std::uint32_t pixel = image.at(20, image.height / 2);
-        return (pixel & 0xff) > ((pixel >> 16) & 0xff) + 64;
+        int blue = 0;
+        int all = 0;
+        for (int y = image.height / 4; y < image.height * 3 / 4; ++y) {
+            for (int x = 0; x < image.width / 5; ++x, ++all) {
+                const std::uint32_t pixel = image.at(x, y);
+                blue += (pixel & 0xff) > ((pixel >> 16) & 0xff) + 32 ? 1 : 0;
+            }
+        }
+        return blue * 2 > all;
     };
     EXPECT_TRUE(lastPage(pages.grabUntil(lastPage, 120))) << "the last page was never shown";
     pressAndRelease(pages, "Return");
