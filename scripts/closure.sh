@@ -36,7 +36,7 @@ version | install | path) ;;
 esac
 # A path is taken from where the script was started.
 case $emcc in */*) emcc=$(realpath -s -m "$emcc") ;; esac
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 
 # "emcc (Emscripten gcc/clang-like replacement + linker emulating GNU ld) 3.1.6 ()"
 banner=$("$emcc" --version) || { echo "closure: $emcc --version failed" >&2; exit 1; }
@@ -80,7 +80,7 @@ version) echo "$closure" ;;
 install)
     [ -f "$folder/package-lock.json" ] ||
         { echo "closure: $table names Closure $closure, but $folder/package-lock.json is missing" >&2; exit 1; }
-    npm ci --prefix "$folder" --no-audit --no-fund --loglevel=error ||
+    npm_ci --prefix "$folder" ||
         { echo "closure: npm could not install Closure $closure in $folder" >&2; exit 1; }
     # Where npm has no native build of this Closure for the machine (arm64,
     # before 20260429.0.0), it runs on Java.

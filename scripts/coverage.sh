@@ -3,8 +3,7 @@
 # but the package tests, end-to-end tests included, as the sanitized build
 # (clang, instrumented for coverage) last ran it in scripts/test.sh; where it
 # has not run, it is built and run here. Fails below 95 % of lines.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 scripts/setup.sh viewer test
 if [ ! -d build/sanitize ] || [ -z "$(find build/sanitize -name '*.gcda' -print -quit)" ]; then
     scripts/build.sh sanitize

@@ -4,8 +4,7 @@
 # counts per spring drawn for the program's own drawing code against the
 # OpenGL calls it makes. Fails when a spring costs more in the program's own
 # code than in its OpenGL calls. Arguments go to the benchmark.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 scripts/setup.sh viewer test
 scripts/build.sh release >/dev/null
 bench=build/release/bench/frame_bench

@@ -3,88 +3,58 @@
 # with the MinGW-w64 cross compiler, into build/freeglut-windows/install
 # (GL/glut.h, the import library and libglut.dll), with the source package's
 # copyright file beside them (share/freeglut/copyright, where vcpkg puts it
-# too), for the release's notices. Nothing but the Debian archive is reached;
-# a build already there is kept. Where the archive cannot
-# give the source package, it writes why to build/freeglut-windows/unavailable
-# and ends with status 3.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# too), for the release's notices. A build already there is kept.
+#
+# The source is fetched by apt from Debian's archives that this machine's apt
+# lists, through a configuration of its own in build/, so the machine's is
+# left as it is: this release's source, or where its archive does not serve
+# it, that of another release that wibble is built on. Where none is served,
+# the Windows files are left out (left_out, scripts/lib.sh), with status 3.
+. "$(dirname "$0")/lib.sh"
 work=$PWD/build/freeglut-windows
 [ -f "$work/install/bin/libglut.dll" ] && [ -f "$work/install/share/freeglut/copyright" ] && exit 0
-
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-
-# Leaves the Windows build out, saying why, with status 3.
-unavailable() {
-    mkdir -p "$work"
-    echo "$*" >"$work/unavailable"
-    exit 3
-}
-
-# apt-get source needs deb-src entries: made, where the machine has none, from
-# its entries for Debian's own archives (those whose Release files say Origin:
-# Debian), with their options, such as the key they are signed with.
-# Third-party archives, which may serve no sources, are left alone.
-added=/etc/apt/sources.list.d/wibble-deb-src
-if ! said=$(apt-get source --print-uris -qq freeglut 2>&1 >/dev/null); then
-    echo "freeglut-windows: apt-get source cannot find freeglut's source package ($said):" \
-        "adding deb-src entries for this machine's Debian archives to apt's configuration," \
-        "in $added.list and .sources (remove both to undo)"
-    # The fields are apt's, which it fills in itself.
-    # shellcheck disable=SC2016
-    debian=$(apt-get indextargets --format '$(ORIGIN) $(REPO_URI)') ||
-        unavailable "apt-get indextargets could not list this machine's archives"
-    debian=$(awk '$1 == "Debian" { print $2 }' <<<"$debian" | sort -u)
-    [ -n "$debian" ] || unavailable "apt lists no archive of Debian's own on this machine"
-    shopt -s nullglob
-    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        if [ ! -f "$list" ] || [ "$list" = "$added.list" ]; then continue; fi
-        awk -v debian="$debian" 'BEGIN { split(debian, uris, "\n"); for (u in uris) own[uris[u]] = 1 }
-            $1 == "deb" {
-                f = 2
-                if ($f ~ /^\[/) { while (f < NF && $f !~ /\]$/) f++; f++ }
-                uri = $f; sub(/\/*$/, "/", uri)
-                if (uri in own) { sub(/^deb/, "deb-src"); print }
-            }' "$list"
-    done | "${as_root[@]}" tee "$added.list" >/dev/null
-    for sources in /etc/apt/sources.list.d/*.sources; do
-        [ "$sources" != "$added.sources" ] || continue
-        awk -v debian="$debian" -v RS= -v ORS='\n\n' '
-            BEGIN { split(debian, uris, "\n"); for (u in uris) own[uris[u]] = 1 }
-            /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && match($0, /(^|\n)URIs:[^\n]*/) {
-                n = split(substr($0, RSTART, RLENGTH), words, /[ \t\n]+/)
-                mine = 0
-                for (w = 1; w <= n; w++) {
-                    if (words[w] == "" || words[w] == "URIs:") continue
-                    uri = words[w]; sub(/\/*$/, "/", uri)
-                    if (!(uri in own)) next
-                    mine = 1
-                }
-                if (mine) { sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }
-            }' "$sources"
-    done | "${as_root[@]}" tee "$added.sources" >/dev/null
-    update_log=$PWD/build/freeglut-windows-apt-get-update.log
-    mkdir -p build
-    if ! "${as_root[@]}" apt-get update -q >"$update_log" 2>&1; then
-        "${as_root[@]}" rm -f "$added.list" "$added.sources"
-        unavailable "apt-get update failed with the deb-src entries added, which were removed again" \
-            "($(grep -m 1 '^E: ' "$update_log" || echo "see $update_log"))"
-    fi
-fi
-
+not_left_out windows
 rm -rf "$work"
-mkdir -p "$work"
-if ! (cd "$work" && apt-get source -q freeglut >"$work/apt-get-source.log" 2>&1); then
-    release=$(scripts/debian-release.sh name)
-    unavailable "the archive of $release cannot give the source package freeglut" \
-        "(apt-get source freeglut failed: $(grep -m 1 '^E: ' "$work/apt-get-source.log" || echo 'see its log'))"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
+
+this=$(debian_release codename)
+suites=("$this")
+for suite in "${debian_releases[@]}"; do [ "$suite" = "$this" ] || suites+=("$suite"); done
+# Every suite from each of Debian's main archives (not its security archive)
+# that apt lists here; the archive's own key is the one they are signed with.
+archives=$(debian_archives | awk -v this="$this" '$1 == this { print $2 }')
+[ -n "$archives" ] || { left_out windows "apt lists no Debian archive of $this here to fetch freeglut's source from"; exit 3; }
+for uri in $archives; do
+    for suite in "${suites[@]}"; do
+        echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main"
+    done
+done >"$work/apt/sources.list"
+cat >"$work/apt/apt.conf" <<CONF
+Dir::Etc::SourceList "$work/apt/sources.list";
+Dir::Etc::SourceParts "$work/apt/sources.list.d";
+Dir::State::Lists "$work/apt/lists";
+Dir::Cache "$work/apt/cache";
+CONF
+export APT_CONFIG=$work/apt/apt.conf
+if ! apt-get update -q >"$work/apt-get-update.log" 2>&1; then
+    left_out windows "apt-get update could not read freeglut's source from Debian's archives" \
+        "($(grep -m 1 '^E: ' "$work/apt-get-update.log" || echo "see $work/apt-get-update.log"))"
+    exit 3
 fi
-source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*')
+for suite in "${suites[@]}"; do
+    mkdir "$work/$suite"
+    if (cd "$work/$suite" && apt-get source -q "freeglut/$suite") >"$work/$suite.log" 2>&1; then
+        source_dir=$(find "$work/$suite" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*')
+        break
+    fi
+    echo "freeglut-windows: Debian $suite's archive does not serve freeglut's source:" \
+        "$(grep -m 1 -e '^E: ' -e '^Err' "$work/$suite.log" || echo "see $work/$suite.log")" >&2
+done
+[ -n "${source_dir:-}" ] || { left_out windows "no archive of ${suites[*]} serves freeglut's source"; exit 3; }
+echo "freeglut-windows: building ${source_dir##*/} for Windows, from Debian $suite's source"
 # The DLL's time stamp is its source package's, as Debian builds it: the same
 # wherever and whenever it is built.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
-export SOURCE_DATE_EPOCH
+date_by_changelog "$source_dir/debian/changelog"
 # As glut rather than freeglut, so that it installs GL/glut.h.
 cmake -S "$source_dir" -B "$work/build" \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \

@@ -9,12 +9,10 @@
 # WebGL (SwiftShader) holds every time here, where making the WebGL context
 # alone takes a phone's simulated processor most of a second. Lighthouse comes
 # from the npm registry, at the version scripts/lighthouse/package-lock.json pins.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 scripts/setup.sh lighthouse
-page=$(scripts/web-page.sh) || { echo "lighthouse: no web page to audit" >&2; exit 1; }
-page=$(basename "$page")
-npm ci --prefix scripts/lighthouse --no-audit --no-fund --loglevel=error ||
+[ -f "$web_page" ] || scripts/package.sh web >/dev/null
+npm_ci --prefix scripts/lighthouse ||
     { echo "lighthouse: npm could not install Lighthouse" >&2; exit 1; }
 runs=3
 
@@ -30,10 +28,9 @@ for preset in desktop mobile; do
     options=()
     [ "$preset" = mobile ] || options=(--preset="$preset")
     for run in $(seq "$runs"); do
-        # Software WebGL, as the page's tests have it.
         CHROME_PATH=/usr/bin/chromium scripts/lighthouse/node_modules/.bin/lighthouse \
-            "http://127.0.0.1:$port/$page" "${options[@]}" --quiet \
-            --chrome-flags="--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader" \
+            "http://127.0.0.1:$port/${web_page#dist/}" "${options[@]}" --quiet \
+            --chrome-flags="${chromium_options[*]}" \
             --only-categories=performance,accessibility,best-practices,seo \
             --output=json --output-path="$work/$preset-$run.json"
     done

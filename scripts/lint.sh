@@ -3,8 +3,7 @@
 # clang-format style and clang-tidy configuration over every C++ file of the
 # project. Needs a configured release build for the
 # compile commands.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 scripts/setup.sh viewer test
 [ -f build/release/compile_commands.json ] || cmake --preset release >/dev/null
 

@@ -1,106 +1,134 @@
 #!/usr/bin/env bash
-# Builds the release packages into dist/: Debian's source package and, built
-# from it by sbuild in clean chroots, the Debian package for this machine (deb)
-# and for arm64, armhf and i386 (named so), each with its -dbgsym package and
-# .buildinfo (scripts/debian-packages.sh), or the source package alone (dsc);
-# the Windows zip and installer
-# (windows), the web page (web) and the source tarball (source, from a git
-# checkout); all of them, or those named, installing only what those need. Where the Debian release cannot give freeglut's source
-# for Windows, the zip and the installer are left out with a word why, and the
-# others are built. dist/ then holds these files alone, with SHA256SUMS, and
-# BUILT-FROM, which names the source they were built from
-# (scripts/source-id.sh).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-host=$(dpkg --print-architecture) || { echo "package: dpkg cannot name this machine's architecture" >&2; exit 1; }
+# Builds the release files of the kinds named (package_kinds, scripts/lib.sh)
+# into dist/, or of those that this machine makes where none is named, which
+# --kinds prints; it installs only what those need. dist/ then holds these
+# files alone, with SHA256SUMS, and BUILT-FROM, which names the source they
+# were built from (scripts/source-id.sh).
+. "$(dirname "$0")/lib.sh"
+if [ "${1:-}" = --kinds ]; then
+    release_kinds
+    exit 0
+fi
 if [ $# -eq 0 ]; then
-    set -- deb arm64 armhf i386 windows web
-    # A clone gives the source tarball too; unpacked from one, the folder is
-    # the source already.
-    if [ -e .git ]; then set -- "$@" source; fi
+    made_here=$(release_kinds)
+    mapfile -t made_here <<<"$made_here"
+    set -- "${made_here[@]}"
 fi
 kinds=()
 for kind in "$@"; do
-    case $kind in
     # This machine's own architecture is built natively, as deb.
-    "$host") kinds+=(deb) ;;
-    deb | arm64 | armhf | i386 | dsc | windows | web | source) kinds+=("$kind") ;;
-    *)
-        echo "package: no package kind $kind (deb, arm64, armhf, i386, dsc, windows, web or source)" >&2
-        exit 2
-        ;;
-    esac
+    [ "$kind" != "$architecture" ] || kind=deb
+    [[ " ${package_kinds[*]} " == *" $kind "* ]] ||
+        { echo "package: no package kind $kind (${package_kinds[*]})" >&2; exit 2; }
+    [[ " ${kinds[*]} " == *" $kind "* ]] || kinds+=("$kind")
 done
-mapfile -t kinds < <(printf '%s\n' "${kinds[@]}" | awk '!seen[$0]++')
 set -- "${kinds[@]}"
-# What the kinds named need, and no more.
 scripts/setup.sh viewer "${@/#/package-}"
-# A clone of its own, not a folder in someone else's; where git then fails,
-# it says why.
-in_git=false
-[ ! -e .git ] || in_git=true
 source_id=$(scripts/source-id.sh) || { echo "package: cannot name the source" >&2; exit 1; }
-version=$(cat VERSION)
 # Nothing of an earlier build or version is left to be taken for this one's.
 rm -rf dist
 mkdir dist
 # Reproducible packages: every time they hold is the last commit's, and every
 # mode is as in Debian's own packages, whatever the caller's umask.
 umask 022
-# Outside git, as unpacked from the source tarball, the changelog's newest entry.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && $in_git; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) || { echo "package: git cannot date the last commit" >&2; exit 1; }
-elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l debian/changelog -S Timestamp) ||
-        { echo "package: dpkg-parsechangelog cannot date the changelog" >&2; exit 1; }
-fi
-export SOURCE_DATE_EPOCH
+date_by_commit HEAD
 
 # Runs CPack on a configured build and copies what it writes into dist/.
 pack() {
-    local build=$1
-    rm -rf "$build/cpack"
-    cpack --config "$build/CPackConfig.cmake" -B "$build/cpack" >/dev/null
-    find "$build/cpack" -maxdepth 1 -type f -exec cp {} dist/ \; -exec basename {} \;
+    rm -rf "$1/cpack"
+    cpack --config "$1/CPackConfig.cmake" -B "$1/cpack" >/dev/null
+    find "$1/cpack" -maxdepth 1 -type f -exec cp {} dist/ \; -exec basename {} \;
 }
 
+# sbuild's unshare mode maps the chroot's users to the caller's subordinate
+# ids, and needs a new user namespace: unshare's own words say why it is
+# refused, and the hints what to do.
+can_unshare() {
+    local user refused
+    user=$(id -un)
+    if ! grep -qs "^$user:" /etc/subuid || ! grep -qs "^$user:" /etc/subgid; then
+        [ "$(id -u)" -eq 0 ] || { echo "package: $user has no subordinate ids, which sbuild needs: ask the" \
+            "administrator to run usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user" >&2; exit 1; }
+        echo "package: adding the subordinate ids 100000-165535 for root to /etc/subuid and" \
+            "/etc/subgid, for sbuild's chroots (undo: usermod --del-subuids 100000-165535" \
+            "--del-subgids 100000-165535 root)"
+        usermod --add-subuids 100000-165535 --add-subgids 100000-165535 root
+    fi
+    refused=$(unshare --user --map-root-user true 2>&1) && return
+    echo "package: this system refuses the user namespace that sbuild needs: $refused. Where" \
+        "no more are allowed, raise sysctl user.max_user_namespaces; in a chroot, enter the root" \
+        "as a container instead, as scripts/in-fresh-debian.sh does; where the kernel or a" \
+        "security module refuses it, allow it with sysctl kernel.unprivileged_userns_clone=1 or" \
+        "kernel.apparmor_restrict_unprivileged_userns=0, or in a container's seccomp profile" >&2
+    exit 1
+}
+
+work=build/debian-source
 # Debian's source package of the tree that BUILT-FROM names, and the binary
-# packages of the architectures asked for, built from it by sbuild.
-debian=()
-source_package=false
-for kind in "$@"; do
-    case $kind in
-    deb) debian+=("$host") ;;
-    arm64 | armhf | i386) debian+=("$kind") ;;
-    dsc) source_package=true ;;
-    esac
-done
-if $source_package || [ ${#debian[@]} -gt 0 ]; then
-    source_tree=build/debian-source/wibble
-    rm -rf build/debian-source
-    mkdir -p "$source_tree"
-    if $in_git; then
-        git archive "$source_id" | tar -x -C "$source_tree" ||
-            { echo "package: git cannot export the source $source_id" >&2; exit 1; }
+# packages of the architectures asked for, built from it by sbuild: natively
+# for this machine's, cross-built (--host) for the others.
+debian_packages() (
+    tree=$work/wibble-$version
+    rm -rf "$work"
+    mkdir -p "$tree"
+    if [ -e .git ]; then
+        git archive "$source_id" | tar -x -C "$tree"
     else
         # Unpacked from the source tarball: its files, and none that builds wrote.
-        scripts/source-id.sh --files | tar --null --files-from=- -cf - | tar -x -C "$source_tree"
+        scripts/source-id.sh --files | tar --null --files-from=- -cf - | tar -x -C "$tree"
     fi
-    scripts/debian-packages.sh "$source_tree" dist "${debian[@]}"
+    # The source package is dated by its changelog, as what is built from it
+    # is; a later date than now would keep the files' build times.
+    date_by_changelog "$tree/debian/changelog"
+    [ "$SOURCE_DATE_EPOCH" -le "$(date +%s)" ] ||
+        { echo "package: debian/changelog's newest entry is dated in the future: date it now (dch -r)" >&2; exit 1; }
+    # dpkg-source keeps the files' times and modes: the changelog's time and no
+    # write permission but the owner's, whatever they were given.
+    chmod -R go-w "$tree"
+    find "$tree" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+    (cd "$work" && dpkg-source --build "${tree##*/}" >/dev/null) ||
+        { echo "package: dpkg-source could not build the source package" >&2; exit 1; }
+    cp "$work/wibble_$version.dsc" "$work/wibble_$version.tar.xz" dist/
+    echo "wibble_$version.dsc"
+    [ $# -eq 0 ] || can_unshare
+    for target in "$@"; do
+        timed sbuild_for "$target"
+        cp -- "$work"/*"_$target.deb" "$work"/*"_$target.buildinfo" dist/
+    done
+)
+# Built in the same folder every time, so that no random path ends up in the
+# debug information or the build id.
+sbuild_for() {
+    local suite chroot options=()
+    suite=$(debian_release codename)
+    chroot=$(chroot_tarball "$suite" buildd)
+    [ "$1" = "$architecture" ] || options=(--host="$1")
+    if ! (cd "$work" && sbuild --chroot-mode=unshare --chroot="$chroot" --dist="$suite" \
+        --build-path=/build/reproducible-path --no-run-lintian --no-apt-upgrade \
+        --no-apt-distupgrade "${options[@]}" "wibble_$version.dsc" >"sbuild-$1.log" 2>&1); then
+        tail -n 30 "$work"/*"_$1.build" >&2 || tail -n 30 "$work/sbuild-$1.log" >&2
+        echo "package: sbuild could not build the package for $1" >&2
+        exit 1
+    fi
+}
+
+debian=()
+for kind in "$@"; do
+    case $kind in
+    deb) debian+=("$architecture") ;;
+    arm64 | armhf | i386) debian+=("$kind") ;;
+    esac
+done
+if [[ " $* " == *" dsc "* ]] || [ ${#debian[@]} -gt 0 ]; then
+    debian_packages "${debian[@]}"
 fi
 
 for kind in "$@"; do
     case $kind in
-    deb | arm64 | armhf | i386 | dsc) ;;
     windows)
         status=0
         scripts/freeglut-windows.sh || status=$?
-        # What is left out, and why, is said in dist/left-out.txt for the tests.
-        if [ "$status" -eq 3 ]; then
-            echo "windows: $(cat build/freeglut-windows/unavailable)" >dist/left-out.txt
-            echo "package: no Windows zip or installer: $(cat build/freeglut-windows/unavailable)" >&2
-            continue
-        fi
+        [ "$status" -ne 3 ] || continue
         [ "$status" -eq 0 ] || { echo "package: freeglut for Windows failed to build" >&2; exit "$status"; }
         scripts/build.sh windows
         pack build/windows
@@ -114,7 +142,7 @@ for kind in "$@"; do
         basename build/windows/wibble-*-win64-setup.exe
         ;;
     source)
-        $in_git || { echo "package: the source tarball is made from a git checkout" >&2; exit 1; }
+        [ -e .git ] || { echo "package: the source tarball is made from a git checkout" >&2; exit 1; }
         # The files of the tree that BUILT-FROM names, in one folder named for
         # the release; owners, modes, order and times fixed, as in the packages.
         git ls-tree -r -z --name-only "$source_id" |

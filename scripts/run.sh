@@ -3,8 +3,7 @@
 # when the window is closed. Without one it starts Xvfb, saves a screenshot of
 # the first frame, closes the window as a user would and ends with the
 # viewer's exit status.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 if [ -n "${DISPLAY:-}" ]; then
     scripts/setup.sh viewer
 else

@@ -10,8 +10,7 @@
 #
 # With --files, outside git, it prints those files' paths instead, each ended
 # by a NUL, for tar --null --files-from.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 source_files() {
     find . \( -path ./build -o -path ./dist -o -path ./out -o -path ./Testing \
         -o -name node_modules \) -prune -o -type f -print0 | LC_ALL=C sort -z

@@ -4,10 +4,9 @@
 # phone 360 pixels wide shows it (at three device pixels to the CSS pixel),
 # into docs/web-page-desktop.png and docs/web-page-phone.png. Builds the page
 # first where dist/ has none.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 scripts/setup.sh lighthouse
-page=$(scripts/web-page.sh)
+[ -f "$web_page" ] || scripts/package.sh web >/dev/null
 
 # shoot NAME WIDTH HEIGHT SCALE
 shoot() {
@@ -16,11 +15,10 @@ shoot() {
     # Chromium's many words on its standard error are shown where it fails,
     # which it may do with status 0, writing no picture; the one in docs/ is
     # replaced only by a new one.
-    if ! chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-        --no-first-run --disable-background-networking --disable-component-update \
+    if ! chromium "${chromium_options[@]}" --no-first-run --disable-background-networking --disable-component-update \
         --user-data-dir="$profile" --hide-scrollbars --virtual-time-budget=10000 \
         --window-size="$2,$3" --force-device-scale-factor="$4" \
-        --screenshot="$profile.png" "file://${PWD// /%20}/$page" 2>"$profile.log" ||
+        --screenshot="$profile.png" "file://${PWD// /%20}/$web_page" 2>"$profile.log" ||
         [ ! -s "$profile.png" ]; then
         tail -n 30 "$profile.log" >&2
         rm -rf "$profile" "$profile.log"

@@ -111,6 +111,9 @@ std::vector<const DebianPackage*> everyPackage() {
 INSTANTIATE_TEST_SUITE_P(DebianArm64, EveryPlatform, ::testing::ValuesIn(crossBuilt(arm64Package)));
 INSTANTIATE_TEST_SUITE_P(DebianArmhf, EveryPlatform, ::testing::ValuesIn(crossBuilt(armhfPackage)));
 INSTANTIATE_TEST_SUITE_P(DebianI386, EveryPlatform, ::testing::ValuesIn(crossBuilt(i386Package)));
+// No Debian package holds the exit probe; the Windows release, whose tests
+// are built only where its files are made, does.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExitPath);
 
 class DebianPackages : public ::testing::TestWithParam<const DebianPackage*> {
 protected:

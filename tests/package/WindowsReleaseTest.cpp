@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -41,15 +40,11 @@ std::string windowsPath(std::string path) {
     return "Z:" + path;
 }
 
-// Why scripts/package.sh wrote no release, as it said in dist/left-out.txt;
-// empty where it wrote one. The zip and the installer are made together or
-// not at all.
+// Why there is no release to test; empty where there is one. The zip and the
+// installer are made together or left out together.
 std::string releaseUnavailable() {
-    std::ifstream leftOut(WIBBLE_DIST "left-out.txt");
-    for (std::string line; std::getline(leftOut, line);) {
-        if (line.rfind("windows: ", 0) == 0) {
-            return line.substr(9);
-        }
+    if (std::string why = leftOut("windows"); !why.empty()) {
+        return why;
     }
     for (const char* file : {WIBBLE_WINDOWS_RELEASE, WIBBLE_WINDOWS_INSTALLER}) {
         if (std::string why =

@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
-#if !defined(WIBBLE_DIST) || !defined(WIBBLE_SOURCE_DIR) || !defined(WIBBLE_EARLIER_RELEASE)
+#if !defined(WIBBLE_DIST) || !defined(WIBBLE_SOURCE_DIR) || !defined(WIBBLE_EARLIER_RELEASE) ||    \
+    !defined(WIBBLE_LEFT_OUT)
 #error                                                                                             \
     "WIBBLE_DIST names the release files' folder, WIBBLE_SOURCE_DIR the source they come from, \
-WIBBLE_EARLIER_RELEASE the earlier release's"
+WIBBLE_EARLIER_RELEASE the earlier release's, WIBBLE_LEFT_OUT what the scripts left out"
 #endif
 
 namespace {
@@ -48,6 +49,11 @@ std::string releaseFileUnavailable(const std::string& name, const std::string& k
     return {};
 }
 
+std::string leftOut(const std::string& thing) {
+    const std::filesystem::path record = WIBBLE_LEFT_OUT + thing;
+    return std::filesystem::exists(record) ? firstLineOf(textOf(record)) : std::string();
+}
+
 EarlierReleaseFile earlierReleaseFile(const std::string& ending) {
     const std::filesystem::path folder = WIBBLE_EARLIER_RELEASE;
     if (std::filesystem::is_directory(folder)) {
@@ -59,8 +65,8 @@ EarlierReleaseFile earlierReleaseFile(const std::string& ending) {
             }
         }
     }
-    if (std::filesystem::exists(folder / "unavailable")) {
-        return {{}, firstLineOf(textOf(folder / "unavailable"))};
+    if (std::string why = leftOut("earlier-release"); !why.empty()) {
+        return {{}, why};
     }
     return {{},
             "build/earlier-release/ holds no file *" + ending +

@@ -8,6 +8,10 @@
 // Empty where it can be.
 std::string releaseFileUnavailable(const std::string& name, const std::string& kind);
 
+// Why the scripts left `thing` out ("windows", "earlier-release"), as they
+// wrote it in build/left-out/; empty where they did not.
+std::string leftOut(const std::string& thing);
+
 // A file of the earlier release that scripts/earlier-release.sh builds from
 // git history, for the upgrade tests: its path, or why there is none.
 struct EarlierReleaseFile {

@@ -6,8 +6,9 @@
 #include <string>
 
 // Skips the running test, saying why, when `why` is not empty: what it tests
-// cannot be had on this machine. Where WIBBLE_REQUIRE_EVERY_PACKAGE is set, as
-// CI sets it where every package can be built, the test fails instead.
+// was left out of this run (leftOut), or not built. Where every package is
+// required (WIBBLE_REQUIRE_EVERY_PACKAGE, as CI sets it, and as the scripts'
+// left_out reads it), the test fails instead.
 #define SKIP_WHEN_UNAVAILABLE(why)                                                                 \
     do {                                                                                           \
         if (const std::string reason = (why); !reason.empty()) {                                   \
