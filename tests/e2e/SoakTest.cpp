@@ -78,7 +78,7 @@ protected:
     // The memory after every event sent so far has been handled: the window
     // is resized to `marker` pixels square, a size no event sends, and once a
     // frame of that size is drawn, put back at its first size, where the
-    // memory is read after the next frame. Each call takes a marker of its own.
+    // memory is read after the second frame. Each call takes a marker of its own.
     FrameMemory settle(ViewerWindow& window, int marker,
                        std::chrono::seconds patience = std::chrono::seconds(60)) const {
         window.resize(marker, marker);
@@ -86,7 +86,11 @@ protected:
         window.resize(expected::windowSize, expected::windowSize);
         const std::size_t settled =
             awaitFrameOfSize(expected::windowSize, expected::windowSize, markerFrame + 1, patience);
-        return memoryAfterFrames().at(settled);
+        // Mesa may let go of the marker's colour buffer only at the next swap.
+        window.expose();
+        const std::size_t again =
+            awaitFrameOfSize(expected::windowSize, expected::windowSize, settled + 1, patience);
+        return memoryAfterFrames().at(again);
     }
 
     // Closes the window, then checks that every frame of the trace was a
@@ -119,7 +123,7 @@ TEST_F(Soak, ThousandsOfEventsLeaveTheViewerRunningQuietAndFlat) {
     const FrameMemory warmedUp = settle(window, largestSentSize + 1);
     const SoakCounts more = sendEvents(window, 4000, random);
     const FrameMemory after = settle(window, largestSentSize + 2);
-    counts.repaintRequests += more.repaintRequests + 4;
+    counts.repaintRequests += more.repaintRequests + 6;
 
     std::cout << "after 1000 events: heap in use " << warmedUp.heapBytes << " bytes, resident "
               << warmedUp.residentKiB << " KiB; after 5000: heap " << after.heapBytes
