@@ -21,14 +21,10 @@ rm -rf "$out"
 mkdir -p "$out"
 # What its Debian package and Windows files need, git among it.
 scripts/setup.sh viewer package-deb package-windows
-unavailable() {
-    left_out earlier-release "$@"
-    exit 3
-}
 [ -e .git ] ||
-    unavailable "the earlier release $commit is built from git history, which this source has not"
+    stop_left_out earlier-release "the earlier release $commit is built from git history, which this source has not"
 git_said=$(git cat-file -e "$commit^{commit}" 2>&1) ||
-    unavailable "git history holds no commit $commit to build the earlier release from (git:" \
+    stop_left_out earlier-release "git history holds no commit $commit to build the earlier release from (git:" \
         "${git_said:-no such object})"
 
 # Its Windows installer where this machine makes Windows files, and can.

@@ -23,7 +23,7 @@ for suite in "${debian_releases[@]}"; do [ "$suite" = "$this" ] || suites+=("$su
 # Every suite from each of Debian's main archives (not its security archive)
 # that apt lists here; the archive's own key is the one they are signed with.
 archives=$(debian_archives | awk -v this="$this" '$1 == this { print $2 }')
-[ -n "$archives" ] || { left_out windows "apt lists no Debian archive of $this here to fetch freeglut's source from"; exit 3; }
+[ -n "$archives" ] || stop_left_out windows "apt lists no Debian archive of $this here to fetch freeglut's source from"
 for uri in $archives; do
     for suite in "${suites[@]}"; do
         echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main"
@@ -37,9 +37,8 @@ Dir::Cache "$work/apt/cache";
 CONF
 export APT_CONFIG=$work/apt/apt.conf
 if ! apt-get update -q >"$work/apt-get-update.log" 2>&1; then
-    left_out windows "apt-get update could not read freeglut's source from Debian's archives" \
+    stop_left_out windows "apt-get update could not read freeglut's source from Debian's archives" \
         "($(grep -m 1 '^E: ' "$work/apt-get-update.log" || echo "see $work/apt-get-update.log"))"
-    exit 3
 fi
 for suite in "${suites[@]}"; do
     mkdir "$work/$suite"
@@ -50,7 +49,7 @@ for suite in "${suites[@]}"; do
     echo "freeglut-windows: Debian $suite's archive does not serve freeglut's source:" \
         "$(grep -m 1 -e '^E: ' -e '^Err' "$work/$suite.log" || echo "see $work/$suite.log")" >&2
 done
-[ -n "${source_dir:-}" ] || { left_out windows "no archive of ${suites[*]} serves freeglut's source"; exit 3; }
+[ -n "${source_dir:-}" ] || stop_left_out windows "no archive of ${suites[*]} serves freeglut's source"
 echo "freeglut-windows: building ${source_dir##*/} for Windows, from Debian $suite's source"
 # The DLL's time stamp is its source package's, as Debian builds it: the same
 # wherever and whenever it is built.

@@ -66,7 +66,8 @@ timed() {
 
 # Sets SOURCE_DATE_EPOCH, by which everything built is dated, where the caller
 # has not: to the time of COMMIT in git, or, unpacked from the source tarball,
-# of debian/changelog's newest entry; or to that of the changelog named.
+# of debian/changelog's newest entry. date_by_changelog sets it to that of the
+# changelog named.
 date_by_commit() {
     if [ -z "${SOURCE_DATE_EPOCH:-}" ] && [ -e .git ]; then
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$1")
@@ -97,6 +98,12 @@ left_out() {
     mkdir -p build/left-out
     echo "$*" >"build/left-out/$thing"
     echo "${0##*/}: leaving $thing out: $*" >&2
+}
+# Leaves THING out, then ends the script with status 3, which tells its
+# caller so.
+stop_left_out() {
+    left_out "$@"
+    exit 3
 }
 # Clears what an earlier run said of THING, before it is made again.
 not_left_out() { rm -f "build/left-out/$1"; }

@@ -90,20 +90,21 @@ debian_packages() (
         { echo "package: dpkg-source could not build the source package" >&2; exit 1; }
     cp "$work/wibble_$version.dsc" "$work/wibble_$version.tar.xz" dist/
     echo "wibble_$version.dsc"
-    [ $# -eq 0 ] || can_unshare
+    [ $# -gt 0 ] || return 0
+    can_unshare
+    suite=$(debian_release codename)
+    chroot=$(chroot_tarball "$suite" buildd)
     for target in "$@"; do
-        timed sbuild_for "$target"
+        timed sbuild_for "$target" "$suite" "$chroot"
         cp -- "$work"/*"_$target.deb" "$work"/*"_$target.buildinfo" dist/
     done
 )
-# Built in the same folder every time, so that no random path ends up in the
-# debug information or the build id.
+# Builds for ARCHITECTURE in Debian SUITE's CHROOT, in the same folder every
+# time, so that no random path ends up in the debug information or the build id.
 sbuild_for() {
-    local suite chroot options=()
-    suite=$(debian_release codename)
-    chroot=$(chroot_tarball "$suite" buildd)
+    local options=()
     [ "$1" = "$architecture" ] || options=(--host="$1")
-    if ! (cd "$work" && sbuild --chroot-mode=unshare --chroot="$chroot" --dist="$suite" \
+    if ! (cd "$work" && sbuild --chroot-mode=unshare --chroot="$3" --dist="$2" \
         --build-path=/build/reproducible-path --no-run-lintian --no-apt-upgrade \
         --no-apt-distupgrade "${options[@]}" "wibble_$version.dsc" >"sbuild-$1.log" 2>&1); then
         tail -n 30 "$work"/*"_$1.build" >&2 || tail -n 30 "$work/sbuild-$1.log" >&2
