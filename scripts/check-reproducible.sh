@@ -5,6 +5,9 @@
 #   Debian's source package are built again in a clone of the same commit in
 #   another folder, and each that differs, or that only one of the two builds
 #   has, is named;
+# - the apt repository is made again from dist/'s packages, dated by the same
+#   commit, and must be the same to the byte but for its signatures, which
+#   hold the time they were made: they and SHA256SUMS.asc are verified by gpgv;
 # - this machine's Debian packages are built twice from that source package
 #   by reprotest, the Reproducible Builds project's own test, the second time
 #   under every variation it has (CONTRIBUTING.md lists them). Where they
@@ -46,7 +49,7 @@ scripts/setup.sh reprotest
 # Every file of dist/ but the Debian binary packages, their .buildinfo files
 # and SHA256SUMS, which lists them, with its SHA-256.
 sums() {
-    (cd "$1" && find . -maxdepth 1 -type f ! -name '*.deb' ! -name '*.buildinfo' ! -name SHA256SUMS \
+    (cd "$1" && find . -maxdepth 1 -type f ! -name '*.deb' ! -name '*.buildinfo' ! -name 'SHA256SUMS*' \
         -printf '%P\0' | sort -z | xargs -0 sha256sum --)
 }
 second_build() {
@@ -70,10 +73,26 @@ second_build() {
 }
 timed second_build
 
+apt_again() {
+    local again=build/apt-again keyring=dist/apt/wibble-archive-keyring.pgp
+    rm -rf "$again"
+    date_by_commit HEAD
+    scripts/apt-repository.sh "$again" dist/wibble*.deb "$dsc"
+    if ! diff --recursive --exclude=InRelease --exclude=Release.gpg dist/apt "$again" >&2; then
+        echo "check-reproducible: the apt repository above differs when made again" >&2
+        exit 1
+    fi
+    rm -rf "$again"
+    gpgv --keyring "$keyring" dist/SHA256SUMS.asc dist/SHA256SUMS
+    gpgv --keyring "$keyring" dist/apt/dists/stable/InRelease
+    gpgv --keyring "$keyring" dist/apt/dists/stable/Release.gpg dist/apt/dists/stable/Release
+}
+timed apt_again
+
 report=build/reprotest
 rm -rf "$report"
 mkdir -p "$report"
-fresh_root "$(debian_release codename)" buildd
+fresh_root "$build_release" buildd
 builder=reprotest-builder
 set_up() {
     in_root "$@" >"$report/setup.log" 2>&1 ||

@@ -7,10 +7,14 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # The Debian releases that wibble is built and tested on, oldest first.
 debian_releases=(bookworm trixie)
+# The one the Debian packages are built in: the oldest, as what is built there
+# installs on every later one, and one apt repository then serves them all.
+build_release=${debian_releases[0]}
 # What scripts/package.sh makes: Debian's source package and the binary
 # packages built from it for each architecture (deb for this machine's own),
-# the Windows zip and installer, the web page and the source tarball.
-package_kinds=(deb arm64 armhf i386 dsc windows web source)
+# the signed apt repository of them all, the Windows zip and installer, the
+# web page and the source tarball.
+package_kinds=(deb arm64 armhf i386 dsc apt windows web source)
 version=$(<VERSION)
 dsc=dist/wibble_$version.dsc
 web_page=dist/wibble-$version.html
@@ -44,6 +48,17 @@ release_kinds() {
         *) echo "$kind" ;;
         esac
     done
+}
+
+# Runs gpg with the options given to sign, with a digest that every apt served
+# takes, by the key that WIBBLE_SIGNING_KEY names, from GNUPGHOME, or else by
+# the throwaway key that scripts/package.sh made for its last run.
+signed_by_release_key() {
+    if [ -z "${WIBBLE_SIGNING_KEY:-}" ]; then
+        export GNUPGHOME=$PWD/build/signing-key WIBBLE_SIGNING_KEY
+        WIBBLE_SIGNING_KEY=$(<"$GNUPGHOME/fingerprint")
+    fi
+    gpg --batch --quiet --local-user "$WIBBLE_SIGNING_KEY" --digest-algo SHA512 "$@"
 }
 
 # Runs a command as root: directly where the caller is root, else by sudo.
@@ -151,18 +166,22 @@ chroot_tarball() {
 }
 
 # Unpacks the SUITE VARIANT chroot into a new folder under build/, $root,
-# removed when the script ends, never into anything still mounted. It reaches
+# removed when the script ends (new_root: kept), never into anything still
+# mounted. It reaches
 # the network as this machine does: through its resolver, trusting the
 # certificate authorities its administrator added (in one file,
 # /usr/local/share/ca-certificates/this-machine.crt, which Node.js is handed
 # where a proxy inspects TLS), with apt's lists up to date. Needs root.
 fresh_root() {
+    trap 'rm -rf --one-file-system "${root:-}"' EXIT
+    new_root "$@"
+}
+new_root() {
     local tarball
     tarball=$(chroot_tarball "$1" "$2")
     command -v bwrap >/dev/null || scripts/setup.sh chroot >&2
     mkdir -p build
     root=$(mktemp -d "$PWD/build/root-$1-XXXXXX")
-    trap 'rm -rf --one-file-system "$root"' EXIT
     tar --numeric-owner -C "$root" -xf "$tarball"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then

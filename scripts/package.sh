@@ -2,13 +2,14 @@
 # Builds the release files of the kinds named (package_kinds, scripts/lib.sh)
 # into dist/, or of those that this machine makes where none is named, which
 # --kinds prints; it installs only what those need. dist/ then holds these
-# files alone, with SHA256SUMS, and BUILT-FROM, which names the source they
-# were built from (scripts/source-id.sh).
+# files alone, with SHA256SUMS and its signature, and BUILT-FROM, which names
+# the source they were built from (scripts/source-id.sh).
 . "$(dirname "$0")/lib.sh"
-if [ "${1:-}" = --kinds ]; then
-    release_kinds
-    exit 0
-fi
+case ${1:-} in
+--kinds) release_kinds && exit 0 ;;
+# The Debian releases that its packages and apt repository serve.
+--releases) echo "${debian_releases[@]}" && exit 0 ;;
+esac
 if [ $# -eq 0 ]; then
     made_here=$(release_kinds)
     mapfile -t made_here <<<"$made_here"
@@ -20,10 +21,12 @@ for kind in "$@"; do
     [ "$kind" != "$architecture" ] || kind=deb
     [[ " ${package_kinds[*]} " == *" $kind "* ]] ||
         { echo "package: no package kind $kind (${package_kinds[*]})" >&2; exit 2; }
+    # The apt repository holds every Debian package.
+    [ "$kind" != apt ] || kinds+=(deb arm64 armhf i386 dsc)
     [[ " ${kinds[*]} " == *" $kind "* ]] || kinds+=("$kind")
 done
 set -- "${kinds[@]}"
-scripts/setup.sh viewer "${@/#/package-}"
+scripts/setup.sh viewer signing "${@/#/package-}"
 source_id=$(scripts/source-id.sh) || { echo "package: cannot name the source" >&2; exit 1; }
 # Nothing of an earlier build or version is left to be taken for this one's.
 rm -rf dist
@@ -32,6 +35,14 @@ mkdir dist
 # mode is as in Debian's own packages, whatever the caller's umask.
 umask 022
 date_by_commit HEAD
+
+# What is released is signed by the key that WIBBLE_SIGNING_KEY names, or by
+# one made for this run alone, for the tests.
+if [ -z "${WIBBLE_SIGNING_KEY:-}" ]; then
+    rm -rf build/signing-key
+    echo "package: signing with $(scripts/apt-repository.sh --throwaway-key build/signing-key), a" \
+        "throwaway key made for this run in build/signing-key: WIBBLE_SIGNING_KEY names a release's"
+fi
 
 # Runs CPack on a configured build and copies what it writes into dist/.
 pack() {
@@ -92,10 +103,9 @@ debian_packages() (
     echo "wibble_$version.dsc"
     [ $# -gt 0 ] || return 0
     can_unshare
-    suite=$(debian_release codename)
-    chroot=$(chroot_tarball "$suite" buildd)
+    chroot=$(chroot_tarball "$build_release" buildd)
     for target in "$@"; do
-        timed sbuild_for "$target" "$suite" "$chroot"
+        timed sbuild_for "$target" "$build_release" "$chroot"
         cp -- "$work"/*"_$target.deb" "$work"/*"_$target.buildinfo" dist/
     done
 )
@@ -126,6 +136,10 @@ fi
 
 for kind in "$@"; do
     case $kind in
+    apt)
+        scripts/apt-repository.sh dist/apt dist/wibble*.deb "$dsc"
+        echo apt/
+        ;;
     windows)
         status=0
         scripts/freeglut-windows.sh || status=$?
@@ -164,6 +178,9 @@ for kind in "$@"; do
     esac
 done
 
-# What the packages are, to check them by (sha256sum --check SHA256SUMS).
-(cd dist && sha256sum -- wibble[-_]* >SHA256SUMS)
+# What the packages are, to check them by (sha256sum --check SHA256SUMS), and
+# the sums signed.
+sums=$(cd dist && find . -type f -printf '%P\0' | sort -z | xargs -0 sha256sum --)
+echo "$sums" >dist/SHA256SUMS
+signed_by_release_key --armor --detach-sign --output dist/SHA256SUMS.asc dist/SHA256SUMS
 echo "$source_id" >dist/BUILT-FROM

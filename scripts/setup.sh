@@ -8,6 +8,7 @@
 #   test        the tests, benchmarks and static checks, and what runs and
 #               checks the packages, for every architecture they are built for
 #   package-KIND  building scripts/package.sh's KIND; package: every KIND
+#   signing     signing what is released
 #   closure-java  running the web page's Closure compiler on Java, where npm
 #               has no native build of it for the machine (scripts/closure.sh)
 #   lighthouse  auditing the web page with Lighthouse
@@ -65,6 +66,8 @@ for group in "${groups[@]}"; do
         packages+=(git dpkg-dev sbuild mmdebstrap uidmap iproute2)
         ;;
     package-dsc) packages+=(git dpkg-dev) ;;
+    package-apt) packages+=(apt-utils gnupg xz-utils) ;;
+    signing) packages+=(gnupg) ;;
     package-windows)
         packages+=(git dpkg-dev strip-nondeterminism g++-mingw-w64-x86-64 librsvg2-bin icoutils nsis
             python3-debian)
