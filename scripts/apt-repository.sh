@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Makes in FOLDER the signed apt repository of the Debian packages named (.deb
-# files, and source packages by their .dsc), which apt reads from any web
-# server or a file: URI: the packages in pool/main/; one suite, stable, for
-# every Debian release served, as the packages are built in the oldest; the
-# indexes by apt-ftparchive, also by their hashes (Acquire-By-Hash), dated by
-# SOURCE_DATE_EPOCH as everything built is, and InRelease and Release.gpg
-# signed by the key that WIBBLE_SIGNING_KEY names (signed_by_release_key,
-# scripts/lib.sh). At its root: that key, binary (wibble-archive-keyring.pgp)
+# Makes in the new FOLDER the signed apt repository of the Debian packages
+# named (.deb files, and source packages by their .dsc), which apt reads from
+# any web server or a file: URI: the packages in pool/main/; one suite,
+# stable, for every Debian release served, as the packages are built in the
+# oldest; apt-ftparchive's indexes, also by hash (Acquire-By-Hash), dated by
+# SOURCE_DATE_EPOCH; InRelease and Release.gpg signed_by_release_key
+# (scripts/lib.sh); at its root, that key, binary (wibble-archive-keyring.pgp)
 # and armoured (.asc), and platform/apt/'s source entry and apt preferences.
 #
 #   scripts/apt-repository.sh FOLDER PACKAGE...
@@ -24,6 +23,7 @@ if [ "${1:-}" = --throwaway-key ]; then
         "wibble throwaway archive key, made for one run: never publish it" ed25519 sign 7d
     GNUPGHOME=$2 gpg --batch --trust-model always --with-colons --list-secret-keys |
         awk -F: '$1 == "fpr" { print $10; exit }' | tee "$2/fingerprint"
+    GNUPGHOME=$2 gpgconf --kill gpg-agent
     exit 0
 fi
 # Signs dists/stable/Release in FOLDER, inline (InRelease) and apart (Release.gpg).
@@ -40,8 +40,7 @@ fi
 
 folder=$1
 shift
-[ ! -e "$folder" ] || { echo "apt-repository: $folder is there already" >&2; exit 1; }
-mkdir -p "$folder/pool/main" "$folder/dists/$suite/main/source"
+mkdir "$folder" && mkdir -p "$folder/pool/main" "$folder/dists/$suite/main/source"
 architectures=()
 for package in "$@"; do
     cp -- "$package" "$folder/pool/main/"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # A fresh minimal Debian root (new_root, scripts/lib.sh) for the tests that
 # install into one, kept until the caller removes it:
-#
 #   scripts/debian-root.sh new SUITE             prints the new root's path
 #   scripts/debian-root.sh run ROOT COMMAND...   runs COMMAND in it, as root
 . "$(dirname "$0")/lib.sh"

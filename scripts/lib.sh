@@ -50,15 +50,16 @@ release_kinds() {
     done
 }
 
-# Runs gpg with the options given to sign, with a digest that every apt served
-# takes, by the key that WIBBLE_SIGNING_KEY names, from GNUPGHOME, or else by
-# the throwaway key that scripts/package.sh made for its last run.
+# Runs gpg to sign, with a digest that every apt served takes, by the key that
+# WIBBLE_SIGNING_KEY names, from GNUPGHOME, or else by package.sh's throwaway
+# key, whose agent is ended: it would outlive its home, and fail the next one.
 signed_by_release_key() {
     if [ -z "${WIBBLE_SIGNING_KEY:-}" ]; then
         export GNUPGHOME=$PWD/build/signing-key WIBBLE_SIGNING_KEY
         WIBBLE_SIGNING_KEY=$(<"$GNUPGHOME/fingerprint")
     fi
     gpg --batch --quiet --local-user "$WIBBLE_SIGNING_KEY" --digest-algo SHA512 "$@"
+    [ ! -f "${GNUPGHOME:-}/fingerprint" ] || gpgconf --kill gpg-agent
 }
 
 # Runs a command as root: directly where the caller is root, else by sudo.

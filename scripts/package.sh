@@ -39,9 +39,10 @@ date_by_commit HEAD
 # What is released is signed by the key that WIBBLE_SIGNING_KEY names, or by
 # one made for this run alone, for the tests.
 if [ -z "${WIBBLE_SIGNING_KEY:-}" ]; then
+    [ ! -d build/signing-key ] || gpgconf --homedir build/signing-key --kill gpg-agent
     rm -rf build/signing-key
-    echo "package: signing with $(scripts/apt-repository.sh --throwaway-key build/signing-key), a" \
-        "throwaway key made for this run in build/signing-key: WIBBLE_SIGNING_KEY names a release's"
+    key=$(scripts/apt-repository.sh --throwaway-key build/signing-key)
+    echo "package: signing with $key, a throwaway key for this run (WIBBLE_SIGNING_KEY names another)"
 fi
 
 # Runs CPack on a configured build and copies what it writes into dist/.
