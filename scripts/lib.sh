@@ -50,9 +50,8 @@ release_kinds() {
     done
 }
 
-# Runs gpg to sign, with a digest that every apt served takes, by the key that
-# WIBBLE_SIGNING_KEY names, from GNUPGHOME, or else by package.sh's throwaway
-# key, whose agent is ended: it would outlive its home, and fail the next one.
+# Runs gpg to sign (SHA-512) by WIBBLE_SIGNING_KEY's key, or by package.sh's
+# throwaway, whose agent is ended: it would outlive its home and fail the next.
 signed_by_release_key() {
     if [ -z "${WIBBLE_SIGNING_KEY:-}" ]; then
         export GNUPGHOME=$PWD/build/signing-key WIBBLE_SIGNING_KEY

@@ -16,14 +16,15 @@ if [ $# -eq 0 ]; then
     set -- "${made_here[@]}"
 fi
 kinds=()
+add_kind() { [[ " ${kinds[*]} " == *" $1 "* ]] || kinds+=("$1"); }
 for kind in "$@"; do
     # This machine's own architecture is built natively, as deb.
     [ "$kind" != "$architecture" ] || kind=deb
     [[ " ${package_kinds[*]} " == *" $kind "* ]] ||
         { echo "package: no package kind $kind (${package_kinds[*]})" >&2; exit 2; }
     # The apt repository holds every Debian package.
-    [ "$kind" != apt ] || kinds+=(deb arm64 armhf i386 dsc)
-    [[ " ${kinds[*]} " == *" $kind "* ]] || kinds+=("$kind")
+    [ "$kind" != apt ] || for implied in deb arm64 armhf i386 dsc; do add_kind "$implied"; done
+    add_kind "$kind"
 done
 set -- "${kinds[@]}"
 scripts/setup.sh viewer signing "${@/#/package-}"
