@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,32 +52,30 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The environment that signs by another key than dist/apt/'s, made for the
-// test in `home`; empty: by dist/apt/'s, the caller's (WIBBLE_SIGNING_KEY) or
-// the one that scripts/package.sh made for its run.
+// Runs scripts/apt-repository.sh with `arguments`, signing by dist/apt/'s key
+// (the caller's, WIBBLE_SIGNING_KEY, or the one scripts/package.sh made for its
+// run) unless `environment` names another.
 using Environment = std::vector<std::pair<std::string, std::string>>;
+void runRepositoryScript(std::vector<std::string> arguments, const Environment& environment = {}) {
+    arguments.insert(arguments.begin(), {"bash", repositoryScript});
+    const CommandResult ran = runCommand(arguments, environment);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+}
+
+// The environment that signs by a key of the test's own, made in `home`.
 Environment anotherKey(const std::string& home) {
-    const CommandResult made = runCommand({"bash", repositoryScript, "--throwaway-key", home});
-    EXPECT_EQ(made.status, 0) << made.output;
+    runRepositoryScript({"--throwaway-key", home});
     const std::string fingerprint = textOf(home + "/fingerprint");
     return {{"GNUPGHOME", home},
             {"WIBBLE_SIGNING_KEY", fingerprint.substr(0, fingerprint.find('\n'))}};
 }
 
 // A repository of `packages` in the new folder `folder`, as the scripts make
-// one, signed by dist/apt/'s key and dated `date` (seconds since 1970).
-void makeRepository(const std::string& folder, const std::vector<std::string>& packages,
+// one, dated `date` (seconds since 1970).
+void makeRepository(const std::string& folder, std::vector<std::string> packages,
                     const std::string& date) {
-    std::vector<std::string> command = {"bash", repositoryScript, folder};
-    command.insert(command.end(), packages.begin(), packages.end());
-    const CommandResult made = runCommand(command, {{"SOURCE_DATE_EPOCH", date}});
-    ASSERT_EQ(made.status, 0) << made.output;
-}
-
-// Signs the Release file of the repository in `folder` again.
-void signAgain(const std::string& folder, const Environment& key = {}) {
-    const CommandResult signedAgain = runCommand({"bash", repositoryScript, "--sign", folder}, key);
-    ASSERT_EQ(signedAgain.status, 0) << signedAgain.output;
+    packages.insert(packages.begin(), folder);
+    runRepositoryScript(packages, {{"SOURCE_DATE_EPOCH", date}});
 }
 
 // A package built here: `deb` unpacked and built again with the version
@@ -172,23 +169,16 @@ protected:
 // download that a refused attempt left there is resumed.
 constexpr const char* updateAndUpgrade = "apt-get clean && apt-get update -q && apt-get upgrade -q";
 
-// What apt says of a repository that warns or fails: its W: and E: lines.
-std::string warningsAndErrors(const std::string& said) {
-    std::string found;
-    std::istringstream lines(said);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("W:", 0) == 0 || line.rfind("E:", 0) == 0) {
-            found += line + "\n";
-        }
-    }
-    return found;
+// Whether apt warned or failed: a W: or an E: line.
+bool warnedOrFailed(const std::string& said) {
+    return std::regex_search(said, std::regex("^[WE]:", std::regex::multiline));
 }
 
 TEST_P(AptRepository, InstallsAsTheReadmeSaysAndRefusesWhatItsKeyDidNotSign) {
     publish(WIBBLE_DIST "apt");
     const CommandResult setUp = root->shell(readmeSetUp(address));
     ASSERT_EQ(setUp.status, 0) << setUp.output;
-    EXPECT_EQ(warningsAndErrors(setUp.output), "") << setUp.output;
+    EXPECT_FALSE(warnedOrFailed(setUp.output)) << setUp.output;
     EXPECT_NE(root->run({"wibble"}).output.find(expected::constructionTrace()), std::string::npos);
 
     const CommandResult source = root->shell(
@@ -241,14 +231,16 @@ TEST_P(AptRepository, InstallsAsTheReadmeSaysAndRefusesWhatItsKeyDidNotSign) {
         }
     });
     refused("signed by another key", "An error occurred during the signature verification",
-            [&](const std::string& repository) { signAgain(repository, otherKey); });
+            [&](const std::string& repository) {
+                runRepositoryScript({"--sign", repository}, otherKey);
+            });
     for (const std::string field : {"Origin", "Label"}) {
         refused(field + " changed", "changed its '" + field + "' value",
                 [&](const std::string& repository) {
                     const std::string release = repository + "/dists/stable/Release";
                     writeFile(release,
                               replaced(textOf(release), field + ": wibble", field + ": wobble"));
-                    signAgain(repository);
+                    runRepositoryScript({"--sign", repository});
                 });
     }
 
@@ -274,7 +266,7 @@ TEST_P(AptRepository, InstallsAsTheReadmeSaysAndRefusesWhatItsKeyDidNotSign) {
     ASSERT_EQ(root->shell("rm /var/lib/apt/lists/127.0.0.1*").status, 0);
     const CommandResult upgrade = root->shell(updateAndUpgrade);
     EXPECT_EQ(upgrade.status, 0) << upgrade.output;
-    EXPECT_EQ(warningsAndErrors(upgrade.output), "") << upgrade.output;
+    EXPECT_FALSE(warnedOrFailed(upgrade.output)) << upgrade.output;
     EXPECT_NE(installed().find("wibble\t" WIBBLE_VERSION "+next"), std::string::npos)
         << installed();
 }
@@ -310,7 +302,7 @@ TEST_P(AptUpgrade, BringsThisReleaseAndNoOtherPackageOfTheRepository) {
     publish(second);
     const CommandResult upgrade = root->shell(updateAndUpgrade);
     ASSERT_EQ(upgrade.status, 0) << upgrade.output;
-    EXPECT_EQ(warningsAndErrors(upgrade.output), "") << upgrade.output;
+    EXPECT_FALSE(warnedOrFailed(upgrade.output)) << upgrade.output;
     const std::string now = installed();
     EXPECT_NE(now.find("wibble\t" WIBBLE_VERSION "\n"), std::string::npos) << now;
     EXPECT_EQ(now.find("99:1"), std::string::npos) << now;
